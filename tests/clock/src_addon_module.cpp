@@ -1,0 +1,1 @@
+#include "core/addon_module.cpp"

@@ -1,0 +1,1 @@
+#include "core/cores_common.cpp"

@@ -1,0 +1,1 @@
+#include "core/cores_single_clock.cpp"

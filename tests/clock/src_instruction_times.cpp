@@ -1,0 +1,1 @@
+#include "core/instruction_times.cpp"

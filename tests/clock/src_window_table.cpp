@@ -1,0 +1,1 @@
+#include "core/window_table.cpp"

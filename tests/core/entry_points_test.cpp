@@ -1,0 +1,259 @@
+// The module's entry points through the stand-in host: attach answers, start and stop
+// sequences, capability queries and the per-device options.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstring>
+#include <vector>
+#include <dlfcn.h>
+#include <set>
+#include <string>
+
+#include "core/device_options.h"
+#include "tests/support/module_fixture.h"
+
+namespace mavo {
+namespace {
+
+using test::ModuleFixture;
+
+class EntryPointsTest : public ModuleFixture {
+protected:
+    int32_t Enum(void* record, int32_t code) { return Entry<EnumQx351Fn>("EnumQx351")(record, code); }
+    int32_t Cap(int32_t code, void* argument) { return host().Capability(code, argument); }
+
+    template <class Fn>
+    Fn Entry(const char* name) {
+        void* lib = dlopen(MAVO_LIBRARY_PATH, RTLD_NOW | RTLD_NOLOAD);
+        EXPECT_NE(lib, nullptr);
+        Fn fn = reinterpret_cast<Fn>(dlsym(lib, name));
+        dlclose(lib);
+        return fn;
+    }
+
+    std::set<std::string> SymbolNames() {
+        std::set<std::string> names;
+        for (const SfrDefinition* s : host().Symbols()) names.insert(s->Name);
+        return names;
+    }
+    std::set<std::string> MenuTexts() {
+        std::set<std::string> texts;
+        for (const PeripheralWindow* w : Windows()) texts.insert(w->MenuText ? w->MenuText : "");
+        return texts;
+    }
+};
+
+TEST_F(EntryPointsTest, AttachChecksFamilyFirstThenSize) {
+    struct Case {
+        uint16_t family;
+        uint32_t size;
+        int32_t answer;
+    };
+    const Case cases[] = {{0, 2864, 1}, {1, 2864, -1}, {0, 2860, -2}, {1, 2860, -1}, {0, 0, -2}};
+    HostServices& s = services();
+    for (const Case& c : cases) {
+        s.CpuFamily = c.family;
+        s.Size = c.size;
+        EXPECT_EQ(Enum(&s, EnumCode::Attach), c.answer) << c.family << " " << c.size;
+    }
+    s.CpuFamily = 0;
+    s.Size = HostServicesSize;
+    EXPECT_EQ(Enum(&s, EnumCode::Attach), 1);
+}
+
+TEST_F(EntryPointsTest, UnknownCodesAnswerZeroAndChangeNothing) {
+    EXPECT_EQ(Enum(nullptr, 5), 0);
+    EXPECT_EQ(Enum(nullptr, -1), 0);
+    EXPECT_EQ(Cap(0, nullptr), 0);
+    EXPECT_EQ(Cap(7, nullptr), 0);
+    EXPECT_EQ(Cap(2, nullptr), 8051);
+    EXPECT_EQ(services().WindowList, nullptr);
+    EXPECT_EQ(services().ResetCallback, nullptr);
+}
+
+TEST_F(EntryPointsTest, SyntaxErrorShowsTheBoxAndRegistersNothing) {
+    EXPECT_FALSE(Start("52"));
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_EQ(boxes[0].text, "Syntax Error in Peripheral Dialog Parameter Line");
+    EXPECT_EQ(boxes[0].caption, "");
+    EXPECT_EQ(boxes[0].icon, ui::Icon::Error);
+    EXPECT_EQ(boxes[0].buttons, ui::Buttons::Ok);
+    EXPECT_EQ(boxes[0].owner, services().MainWindow);
+
+    EXPECT_TRUE(host().Symbols().empty());
+    EXPECT_TRUE(host().AllVtrs().empty());
+    EXPECT_EQ(services().WindowList, nullptr);
+    EXPECT_EQ(services().ResetCallback, nullptr);
+    EXPECT_EQ(services().UpdateWindowsCallback, nullptr);
+    EXPECT_EQ(services().NotifyCallback, nullptr);
+    EXPECT_EQ(services().InterruptCallback, nullptr);
+    EXPECT_TRUE(host().SerialChannels().empty());
+}
+
+TEST_F(EntryPointsTest, MalformedLinesFailCleanly) {
+    const char* lines[] = {"-P5-2", "-O zz", "-P", "-D a-b", "x -P52"};
+    for (const char* line : lines) {
+        boxes.clear();
+        EXPECT_FALSE(Start(line)) << line;
+        EXPECT_EQ(boxes.size(), 1u) << line;
+    }
+    // A good start afterwards still works.
+    EXPECT_TRUE(Start("-P52"));
+}
+
+TEST_F(EntryPointsTest, StartInstallsTheHostCallbacks) {
+    ASSERT_TRUE(Start(""));
+    EXPECT_TRUE(boxes.empty());
+    HostServices& s = services();
+    ASSERT_NE(s.WindowList, nullptr);
+    int n = 0;
+    while (s.WindowList[n].Kind != WindowKind::End) ASSERT_LT(++n, 60);
+    EXPECT_NE(s.ResetCallback, nullptr);
+    EXPECT_NE(s.UpdateWindowsCallback, nullptr);
+    EXPECT_NE(s.NotifyCallback, nullptr);
+    s.UpdateWindowsCallback();
+    s.NotifyCallback(3);
+}
+
+// The host's own symbols stay at the head of the chain; the device's follow them.
+TEST_F(EntryPointsTest, DeviceSymbolsFollowTheHostsOwn) {
+    std::vector<const SfrDefinition*> before;
+    for (const SfrDefinition* s = services().SfrSymbols; s; s = s->Next) before.push_back(s);
+    ASSERT_TRUE(Start("-P52"));
+    std::vector<const SfrDefinition*> after;
+    for (const SfrDefinition* s = services().SfrSymbols; s && after.size() < 100000; s = s->Next) after.push_back(s);
+    ASSERT_GE(after.size(), before.size());
+    EXPECT_TRUE(std::equal(before.begin(), before.end(), after.begin()));
+    EXPECT_EQ(host().Symbols().size(), after.size());
+}
+
+// The serial windows are connected exactly to the input VTRs the device defines.
+TEST_F(EntryPointsTest, SerialWindowsFollowTheDefinedVtrs) {
+    ASSERT_TRUE(Start("-P52"));
+    std::set<std::string> connected;
+    for (const auto& channel : host().SerialChannels())
+        connected.insert(channel.window + " " + host().VtrName(channel.input));
+    std::set<std::string> expected;
+    if (HasVtr("SIN")) expected.insert("WIN SIN");
+    if (HasVtr("S0IN")) expected.insert("WIN S0IN");
+    if (HasVtr("S1IN")) expected.insert("WIN2 S1IN");
+    EXPECT_EQ(connected, expected);
+}
+
+TEST_F(EntryPointsTest, HostResetArgumentZeroLeavesTheCpuAsItIs) {
+    ASSERT_TRUE(Start("-P52"));
+    services().Sleeping = 1;
+    services().ResetCallback(0);
+    EXPECT_EQ(services().Sleeping, 1);
+    services().ResetCallback(1);
+    EXPECT_EQ(services().Sleeping, 0);
+}
+
+TEST_F(EntryPointsTest, UpsdQueryComparesTheKeyWithoutCase) {
+    struct Case {
+        const char* line;
+        int32_t answer;
+    };
+    const Case cases[] = {{"-PuPsD33", 1}, {"-PUPSD33", 1}, {"-P52", 0}, {"-X abc -PuPSD33", 1},
+                          {"-PuPSD33 -P5-2", 0}, {"-PuPSD3", 0}};
+    for (const Case& c : cases) {
+        std::string line = c.line;
+        EXPECT_EQ(Cap(3, line.data()), c.answer) << c.line;
+    }
+    // A text without -P keeps the previous key.
+    char upsd[] = "-PuPSD33", none[] = "-D x.so";
+    ASSERT_EQ(Cap(3, upsd), 1);
+    EXPECT_EQ(Cap(3, none), 1);
+    EXPECT_EQ(Cap(3, nullptr), 0);
+}
+
+TEST_F(EntryPointsTest, SetupOptionsForAnotherDeviceShowNothing) {
+    char key[] = "-P52";
+    Cap(3, key);
+    char buffer[32] = "unchanged";
+    SetupOptionsRecord record{};
+    record.OptionText = buffer;
+    EXPECT_EQ(Cap(4, &record), 1);
+    EXPECT_STREQ(buffer, "unchanged");
+    EXPECT_TRUE(boxes.empty());
+    EXPECT_EQ(Cap(4, nullptr), 1);
+}
+
+TEST_F(EntryPointsTest, OverlongKeySelectsTheDefaultDevice) {
+    EXPECT_TRUE(Start("-P" + std::string(1000, 'k') + " -D " + std::string(700, 'd')));
+    EXPECT_TRUE(boxes.empty());
+}
+
+// A stop stores the layout only after a start that succeeded: a stop after a failed start,
+// a stop without a start and a second stop keep the text an earlier session stored.
+TEST_F(EntryPointsTest, StopKeepsTheSavedLayoutUnlessAStartSucceeded) {
+    const std::string saved = "(98=120,80,520,400,1)";
+    host().SetProjectText("DLGMavo", saved);
+    EXPECT_EQ(Stop(), 1);
+    EXPECT_STREQ(host().ProjectText("DLGMavo"), saved.c_str());
+
+    EXPECT_FALSE(Start("52"));
+    EXPECT_EQ(Stop(), 1);
+    ASSERT_NE(host().ProjectText("DLGMavo"), nullptr);
+    EXPECT_STREQ(host().ProjectText("DLGMavo"), saved.c_str());
+}
+
+TEST_F(EntryPointsTest, StopAfterAStartStoresTheLayoutOnce) {
+    ASSERT_TRUE(Start("-P52"));
+    host().SetProjectText("DLGMavo", "old");
+    EXPECT_EQ(Stop(), 1);
+    EXPECT_EQ(services().WindowList, nullptr);
+    ASSERT_NE(host().ProjectText("DLGMavo"), nullptr);
+    const std::string stored = host().ProjectText("DLGMavo");
+    EXPECT_NE(stored, "old");
+    host().SetProjectText("DLGMavo", "(5=1,2,3,4,1)");
+    EXPECT_EQ(Stop(), 1);
+    EXPECT_STREQ(host().ProjectText("DLGMavo"), "(5=1,2,3,4,1)");
+}
+
+// SP35 with every group flag set keeps only its CPU core and the add-on module.
+TEST_F(EntryPointsTest, Sp35FlagsLeaveTheirGroupsOut) {
+    ASSERT_TRUE(Start("-PSP35 -O 0F"));
+    const std::set<std::string> symbols = SymbolNames();
+    for (const char* name : {"IE", "IP", "IPH", "EA", "P0", "P1", "P2", "P3", "SCON", "SBUF", "TCON", "TMOD", "TH0",
+                             "T2CON"})
+        EXPECT_EQ(symbols.count(name), 0u) << name;
+    const std::set<std::string> menus = MenuTexts();
+    for (const char* text : {"I/O-&Ports", "&Timer", "&Serial", "None", "&Interrupt"})
+        EXPECT_EQ(menus.count(text), 0u) << text;
+    EXPECT_EQ(Output().find("Torvik.dll is too old"), std::string::npos);
+}
+
+void Nop() {}
+void Div() {}
+void Da() {}
+void Mul() {}
+
+TEST_F(EntryPointsTest, Sp35FlagsTurnInstructionsIntoNop) {
+    OpcodeHandler* handlers = services().OpcodeHandlers;
+    ASSERT_NE(handlers, nullptr);
+    const OpcodeHandler saved[4] = {handlers[0x00], handlers[0x84], handlers[0xD4], handlers[0xA4]};
+    handlers[0x00] = Nop;
+    handlers[0x84] = Div;
+    handlers[0xD4] = Da;
+    handlers[0xA4] = Mul;
+    const bool started = Start("-PSP35 -O 50F");  // bits 8 (DIV AB) and 10 (MUL AB)
+    const OpcodeHandler div = handlers[0x84], da = handlers[0xD4], mul = handlers[0xA4];
+    handlers[0x00] = saved[0];
+    handlers[0x84] = saved[1];
+    handlers[0xD4] = saved[2];
+    handlers[0xA4] = saved[3];
+    ASSERT_TRUE(started);
+    EXPECT_EQ(div, &Nop);
+    EXPECT_EQ(da, &Da);
+    EXPECT_EQ(mul, &Nop);
+}
+
+TEST_F(EntryPointsTest, Sp35WithoutHandlerTableReportsAnOldHost) {
+    services().OpcodeHandlers = nullptr;
+    ASSERT_TRUE(Start("-Psp35 -O 700"));
+    EXPECT_NE(Output().find("Torvik.dll is too old. Instructions cannot be disabled\n"), std::string::npos);
+}
+
+}  // namespace
+}  // namespace mavo

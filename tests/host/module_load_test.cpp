@@ -1,0 +1,71 @@
+// Loading, attaching and starting the module as the host does.
+#include <gtest/gtest.h>
+
+#include <fstream>
+
+#include "host/host.h"
+#include "tests/support/module_fixture.h"
+
+namespace mavo::test {
+namespace {
+
+using host::Host;
+
+TEST(ModuleLoad, BadLibrariesAreReportedNotLoaded) {
+    Host& host = Host::Get();
+    std::string error;
+    EXPECT_FALSE(host.Load("/nonexistent/libmavo.so", &error));
+    EXPECT_NE(error.find("cannot load /nonexistent/libmavo.so"), std::string::npos) << error;
+    const std::string junk = "/tmp/mavo-not-a-library.so";
+    std::ofstream(junk) << "not an ELF file";
+    EXPECT_FALSE(host.Load(junk, &error));
+    EXPECT_NE(error.find("cannot load"), std::string::npos) << error;
+    EXPECT_FALSE(host.Loaded());
+    EXPECT_EQ(host.Attach(), 0);
+    EXPECT_EQ(host.Start("-P52"), 0);
+    EXPECT_EQ(host.Stop(), 0);
+}
+
+TEST(ModuleLoad, LibraryWithoutTheEntryPointsIsRefused) {
+    Host& host = Host::Get();
+    std::string error;
+    EXPECT_FALSE(host.Load("libm.so.6", &error));
+    EXPECT_NE(error.find("not a peripheral module"), std::string::npos) << error;
+    EXPECT_FALSE(host.Loaded());
+}
+
+class ModuleStart : public ModuleFixture {};
+
+TEST_F(ModuleStart, StartResetsTheCpuOnceAndFillsTheStartRecord) {
+    int resets = 0;
+    host().SetCpuResetHook([&] { ++resets; });
+    services().ProgramCounter = Space::Code | 0x1234;
+    ASSERT_TRUE(Start("-P52", 11059200));
+    EXPECT_EQ(resets, 1);
+    EXPECT_EQ(services().ProgramCounter, Space::Code);
+    EXPECT_EQ(services().XtalFrequency, 11059200u);
+    EXPECT_STREQ(host().StartRecord().ParameterLine, "-P52");
+    const uint32_t codeSize = host().StartRecord().CodeSize;  // packed record: copy first
+    char** extra = host().StartRecord().ExtraLibraries;
+    EXPECT_EQ(codeSize, 65536u);
+    EXPECT_EQ(extra, nullptr);
+    // A reset request from a module is performed once and cleared.
+    services().Flags |= HostFlag::ResetRequest;
+    EXPECT_TRUE(host().CheckResetRequest());
+    EXPECT_FALSE(host().CheckResetRequest());
+    EXPECT_EQ(resets, 2);
+    EXPECT_EQ(services().Flags & (HostFlag::ResetRequest | HostFlag::TriggerReset), 0u);
+    EXPECT_EQ(Stop(), 1);
+    host().SetCpuResetHook(nullptr);
+}
+
+TEST_F(ModuleStart, OverlongParameterLineIsCutSafely) {
+    std::string line = "-P52 " + std::string(5000, 'x');
+    host().Start(line);
+    const HostStartRecord& r = host().StartRecord();
+    EXPECT_EQ(std::string(r.ParameterLine).size(), sizeof r.ParameterLine - 1);
+    EXPECT_NE(host().DiagnosticLog().find("parameter line cut"), std::string::npos);
+}
+
+}  // namespace
+}  // namespace mavo::test
