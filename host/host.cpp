@@ -259,6 +259,9 @@ void Host::SetExtraLibraries(const std::vector<std::string>& names) { S().extraL
 void Host::ResetCpu() {
     State& s = S();
     s.services.ProgramCounter = Space::Code;
+    // A receiver is disabled after reset whatever its input VTR reads, until it says ready.
+    for (const SerialChannel& c : s.channels)
+        if (VtrEntry* v = VtrOf(c.input)) v->inputReady = false;
     if (s.cpuResetHook) s.cpuResetHook();
     if (s.services.ResetCallback) s.services.ResetCallback(1);
 }
@@ -636,6 +639,7 @@ bool Host::ExecuteCommand(const std::string& text, std::string* error) {
                 s.channels.push_back({command.window, input, output});
             }
             for (const SerialChannel& c : s.channels) VtrOf(c.input)->inputOfChannel = true;
+            VtrOf(input)->inputReady = false;  // its value so far does not tell readiness
             VtrOf(output)->outputChannel = static_cast<int>(index);
             s.channelIo[command.window];
             s.serialPending = true;
@@ -699,7 +703,7 @@ void Host::PumpSerialInput() {
         SerialChannel channel = s.channels[i];
         ChannelIo& io = s.channelIo[channel.window];
         VtrEntry* input = VtrOf(channel.input);
-        while (input && !io.input.empty() && input->raw == 0xFFFF) {
+        while (input && !io.input.empty() && input->inputReady && input->raw == 0xFFFF) {
             uint8_t c = io.input.front();
             io.input.pop_front();
             VtrWrite(channel.input, c);

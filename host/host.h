@@ -163,8 +163,11 @@ public:
     const std::vector<SerialChannel>& SerialChannels() const;
     // Host side of a channel, by window name ("WIN", "WIN2"); may be set before the channel
     // is connected. Input bytes are written into the input VTR one at a time, each when the
-    // receiver is ready (the input VTR reads 0xFFFF). Every write of the output VTR is one
-    // sent character: it goes to the output callback, or, without one, into a buffer.
+    // receiver is ready: the module has written 0xFFFF into the input VTR since the channel
+    // was connected, the CPU was reset or the last byte was fed (the value a VTR starts with,
+    // or keeps over a reset, does not count: a UART reads 0xFFFF after load with REN clear,
+    // and would drop a byte fed then). Every write of the output VTR is one sent character:
+    // it goes to the output callback, or, without one, into a buffer.
     void QueueSerialInput(const std::string& window, std::string_view bytes);
     size_t SerialInputPending(const std::string& window) const;
     void SetSerialOutput(const std::string& window, std::function<void(uint32_t value)> output);

@@ -56,6 +56,7 @@ struct VtrEntry {
     std::vector<WatchRecord*> writes;
     int outputChannel = -1;  // index into State::channels when this is a channel's output
     bool inputOfChannel = false;
+    bool inputReady = false;  // the module wrote 0xFFFF since connection, reset or last feed
     bool readDispatch = false;  // its read watches are running
 };
 

@@ -284,7 +284,10 @@ void VtrWrite(VtrHandle handle, uint64_t raw) {
         if (io.output) io.output(static_cast<uint32_t>(raw));
         else io.buffered += static_cast<char>(raw & 0xFF);
     }
-    if (v->inputOfChannel && raw == 0xFFFF) s.serialPending = true;
+    if (v->inputOfChannel) {
+        v->inputReady = raw == 0xFFFF;
+        if (v->inputReady) s.serialPending = true;
+    }
     if (v->writes.empty()) return;
     const uint32_t index = static_cast<uint32_t>(reinterpret_cast<uintptr_t>(handle));
     if (!PushAccess({AccessKind::Vtr, true, 0xFF, 0, false, index, 0})) return;

@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "host/cpu.h"
+#include "host/gui/gui_shell.h"
 #include "host/hex_file.h"
 #include "host/host.h"
 #include "host/runner.h"
@@ -177,9 +178,18 @@ int main(int argc, char** argv) {
     Options o;
     const int parsed = ParseOptions(argc, argv, &o);
     if (parsed >= 0) return parsed;
-    if (o.gui) {
-        std::fprintf(stderr, "GUI not available\n");
-        return 2;
+    if (o.gui && !o.list) {
+        mavo::host::gui::GuiOptions g;
+        g.module = o.module.empty() ? DefaultModulePath(argv[0]) : o.module;
+        g.params = o.params;
+        g.xtal = o.xtal;
+        g.cycles = o.cycles;
+        g.commands = o.commands;
+        g.at = o.at;
+        g.traces = o.traces;
+        g.project = o.project;
+        g.firmware = o.firmware;
+        return mavo::host::gui::RunGui(g);
     }
 
     Host& host = Host::Get();

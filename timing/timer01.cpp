@@ -117,6 +117,10 @@ struct Timer0State {
     uint8_t storedPort3 = 0xFF;
     uint8_t storedT0Level = 0x10;
     bool busy = false;
+    // The stored registers hold the count until the next write, pin change or event: the
+    // part does not count time (stopped, gated off, counter mode, power down).
+    bool exact = true;
+    bool exactHigh = true;
 };
 Timer0State t0;
 
@@ -193,6 +197,7 @@ void Timer0Update(bool read) {
     const uint16_t now3[3] = {cur[0], cur[1], uint16_t(cur[2] & TF0)};
     WriteChangedSfrs(Timer0WriteGroup, out, now3);
     t0.storedPort3 = pins;
+    t0.exact = Timer0Sim.Delay == SimTimerStopped;
     ArmSimTimer(&Timer0Sim);
     t0.busy = false;
 }
@@ -225,6 +230,7 @@ void Timer0HighUpdate(bool read) {
         const uint16_t now2[2] = {cur[0], uint16_t(cur[1] & TF1)};
         WriteChangedSfrs(Timer0HighWriteGroup, out, now2);
     }
+    t0.exactHigh = Timer0HighSim.Delay == SimTimerStopped;
     ArmSimTimer(&Timer0HighSim);
     t0.busy = false;
     // UpdateTimer0 ran before this one and armed from the TH0 of mode 3: re-arm from the kept count.
@@ -233,8 +239,21 @@ void Timer0HighUpdate(bool read) {
 
 void Timer0Expired() { Timer0Update(false); }
 void Timer0HighExpired() { Timer0HighUpdate(false); }
-void Timer0ReadWatch() { Timer0Update(true); }
-void Timer0HighReadWatch() { Timer0HighUpdate(true); }
+// TH0/TL0 accesses and TF0 reads while the stored registers are exact change nothing (on the
+// uPSD33 the unwatched P3SFS may have opened a gate, so it always updates).
+bool Timer0Exact() { return t0.exact && !DivisorsInClocks; }
+void Timer0RegisterRead() {
+    if (!Timer0Exact()) Timer0Update(true);
+}
+void Timer0RegisterWrite() {
+    if (!Timer0Exact()) Timer0Update(false);
+}
+void Timer0HighRegisterRead() {
+    if (!t0.exactHigh) Timer0HighUpdate(true);
+}
+void Timer0HighRegisterWrite() {
+    if (!t0.exactHigh) Timer0HighUpdate(false);
+}
 
 void Timer0Reset() {
     t0.powerDownAtUpdate = 0;
@@ -273,34 +292,34 @@ ResetRecord Timer0ResetRecord = {Timer0ResetGroup, Timer0ResetValues, Timer0Rese
 
 // The pin watch covers INT0 and the pin the variant uses as T0.
 WatchRecord Timer0Watches[] = {
-    SfrWatch(Timer0ReadWatch, TH0, WatchAccess::Read),
-    SfrWatch(UpdateTimer0, TH0, WatchAccess::Write),
-    SfrWatch(Timer0ReadWatch, TL0, WatchAccess::Read),
-    SfrWatch(UpdateTimer0, TL0, WatchAccess::Write),
+    SfrWatch(Timer0RegisterRead, TH0, WatchAccess::Read),
+    SfrWatch(Timer0RegisterWrite, TH0, WatchAccess::Write),
+    SfrWatch(Timer0RegisterRead, TL0, WatchAccess::Read),
+    SfrWatch(Timer0RegisterWrite, TL0, WatchAccess::Write),
     SfrWatch(UpdateTimer0, TCON, WatchAccess::Write, TR0),
-    SfrWatch(Timer0ReadWatch, TCON, WatchAccess::Read, TF0),
+    SfrWatch(Timer0RegisterRead, TCON, WatchAccess::Read, TF0),
     SfrWatch(UpdateTimer0, TMOD, WatchAccess::Write, 0x0F),
     VtrWatch(UpdateTimer0, Port3PinVtr[0], WatchAccess::Write, Int0Pin | 0x10),
-    SfrWatch(Timer0HighReadWatch, TH0, WatchAccess::Read),
-    SfrWatch(UpdateTimer0High, TH0, WatchAccess::Write),
+    SfrWatch(Timer0HighRegisterRead, TH0, WatchAccess::Read),
+    SfrWatch(Timer0HighRegisterWrite, TH0, WatchAccess::Write),
     SfrWatch(UpdateTimer0High, TCON, WatchAccess::Write, TR1),
-    SfrWatch(Timer0HighReadWatch, TCON, WatchAccess::Read, TF1),
+    SfrWatch(Timer0HighRegisterRead, TCON, WatchAccess::Read, TF1),
     SfrWatch(UpdateTimer0High, TMOD, WatchAccess::Write, 0x03),
     WatchListEnd(),
 };
 WatchRecord Timer0Watches5111[] = {
-    SfrWatch(Timer0ReadWatch, TH0, WatchAccess::Read),
-    SfrWatch(UpdateTimer0, TH0, WatchAccess::Write),
-    SfrWatch(Timer0ReadWatch, TL0, WatchAccess::Read),
-    SfrWatch(UpdateTimer0, TL0, WatchAccess::Write),
+    SfrWatch(Timer0RegisterRead, TH0, WatchAccess::Read),
+    SfrWatch(Timer0RegisterWrite, TH0, WatchAccess::Write),
+    SfrWatch(Timer0RegisterRead, TL0, WatchAccess::Read),
+    SfrWatch(Timer0RegisterWrite, TL0, WatchAccess::Write),
     SfrWatch(UpdateTimer0, TCON, WatchAccess::Write, TR0),
-    SfrWatch(Timer0ReadWatch, TCON, WatchAccess::Read, TF0),
+    SfrWatch(Timer0RegisterRead, TCON, WatchAccess::Read, TF0),
     SfrWatch(UpdateTimer0, TMOD, WatchAccess::Write, 0x0F),
     VtrWatch(UpdateTimer0, Port3PinVtr[0], WatchAccess::Write, Int0Pin | 0x08),
-    SfrWatch(Timer0HighReadWatch, TH0, WatchAccess::Read),
-    SfrWatch(UpdateTimer0High, TH0, WatchAccess::Write),
+    SfrWatch(Timer0HighRegisterRead, TH0, WatchAccess::Read),
+    SfrWatch(Timer0HighRegisterWrite, TH0, WatchAccess::Write),
     SfrWatch(UpdateTimer0High, TCON, WatchAccess::Write, TR1),
-    SfrWatch(Timer0HighReadWatch, TCON, WatchAccess::Read, TF1),
+    SfrWatch(Timer0HighRegisterRead, TCON, WatchAccess::Read, TF1),
     SfrWatch(UpdateTimer0High, TMOD, WatchAccess::Write, 0x03),
     WatchListEnd(),
 };
@@ -337,6 +356,7 @@ struct Timer1State {
     uint8_t storedPins = 0xFF;
     uint8_t storedT1Level = T1Pin;
     bool busy = false;
+    bool exact = true;  // as Timer 0's
 };
 Timer1State t1;
 
@@ -345,7 +365,8 @@ SimTimer Timer1Sim{Timer1Expired};
 
 const SfrGroupEntry Timer1ReadGroup[] = {{SfrAddress(TH1), 0xFF},  {SfrAddress(TL1), 0xFF},
                                          {SfrAddress(TCON), 0xC0}, {SfrAddress(TMOD), 0xF3},
-                                         {SfrAddress(T2MOD), 0x10}, {0, 0}};
+                                         {SfrAddress(T2MOD), 0x10}, {SfrAddress(IE), 0x08},
+                                         {0, 0}};
 const SfrGroupEntry Timer1WriteGroup[] = {
     {SfrAddress(TH1), 0xFF}, {SfrAddress(TL1), 0xFF}, {SfrAddress(TCON), TF1}, {0, 0}};
 
@@ -355,7 +376,7 @@ CountClock DivideBy13Clock() { return CountClock{ClockDivider, 13}; }
 void Timer1Update(bool read) {
     if (PcaBusy || t1.busy) return;
     t1.busy = true;
-    uint16_t prev[5], cur[5];
+    uint16_t prev[6], cur[6];
     Services->ReadSFR(Timer1ReadGroup, prev, cur);
     const uint8_t pins = Timer1Pins();
     const uint64_t now = Services->CycleCount;
@@ -402,9 +423,9 @@ void Timer1Update(bool read) {
         if (Touches(TL1, 0xFF)) tl = uint8_t(cur[1]);
     }
 
-    // Armed at the true next overflow whatever ET1 says, so TF1 rises on time and the PCA
-    // sees every overflow. With Timer 0 in mode 3 an overflow changes no flag: the timer is
-    // then only brought up to date by its accesses and, far later, its SimTimer.
+    // With ET1 clear (a baud-rate timer overflows every few cycles) or Timer 0 in mode 3 no
+    // overflow needs its cycle: the timer is brought up to date by its register accesses and
+    // armed far later. Setting ET1 runs the IE watch, which re-arms at the true overflow.
     const bool gateCur = !(tmodCur & 0x80) || ((pins & Int1Pin) && (!upsd || (sfsCur & Int1Pin)));
     uint32_t delay = SimTimerStopped;
     if (runCur && !t1.powerDownAtUpdate && gateCur) {
@@ -413,7 +434,8 @@ void Timer1Update(bool read) {
             delay = CountsDelay(TimerClock(Timer1ClockDivisor), now, left);
         else if (divide13Cur)
             delay = CountsDelay(DivideBy13Clock(), now, left);
-        if (delay != SimTimerStopped && t0SplitCur)
+        const bool late = t0SplitCur || !(cur[5] & 0x08);
+        if (delay != SimTimerStopped && late)
             delay = uint32_t(std::min<uint64_t>(uint64_t(delay) + 0x1000000, SimTimerStopped - 1));
     }
     Timer1Sim.Delay = delay;
@@ -422,12 +444,19 @@ void Timer1Update(bool read) {
     const uint16_t now3[3] = {cur[0], cur[1], uint16_t(cur[2] & TF1)};
     WriteChangedSfrs(Timer1WriteGroup, out, now3);
     t1.storedPins = pins;
+    t1.exact = delay == SimTimerStopped;
     ArmSimTimer(&Timer1Sim);
     t1.busy = false;
 }
 
 void Timer1Expired() { Timer1Update(false); }
-void Timer1ReadWatch() { Timer1Update(true); }
+bool Timer1Exact() { return t1.exact && !DivisorsInClocks; }
+void Timer1RegisterRead() {
+    if (!Timer1Exact()) Timer1Update(true);
+}
+void Timer1RegisterWrite() {
+    if (!Timer1Exact()) Timer1Update(false);
+}
 
 void Timer1Reset() {
     t1.powerDownAtUpdate = 0;
@@ -480,35 +509,38 @@ uint16_t Timer1ResetValues[4] = {0, 0, 0, 0};
 ResetRecord Timer1ResetRecord = {Timer1ResetGroup, Timer1ResetValues, Timer1Reset};
 
 WatchRecord Timer1Watches[] = {
-    SfrWatch(Timer1ReadWatch, TH1, WatchAccess::Read),
-    SfrWatch(UpdateTimer1, TH1, WatchAccess::Write),
-    SfrWatch(Timer1ReadWatch, TL1, WatchAccess::Read),
-    SfrWatch(UpdateTimer1, TL1, WatchAccess::Write),
+    SfrWatch(Timer1RegisterRead, TH1, WatchAccess::Read),
+    SfrWatch(Timer1RegisterWrite, TH1, WatchAccess::Write),
+    SfrWatch(Timer1RegisterRead, TL1, WatchAccess::Read),
+    SfrWatch(Timer1RegisterWrite, TL1, WatchAccess::Write),
     SfrWatch(UpdateTimer1, TCON, WatchAccess::Write, TR1),
-    SfrWatch(Timer1ReadWatch, TCON, WatchAccess::Read, TF1),
+    SfrWatch(Timer1RegisterRead, TCON, WatchAccess::Read, TF1),
     SfrWatch(UpdateTimer1, TMOD, WatchAccess::Write, 0xF3),
+    SfrWatch(UpdateTimer1, IE, WatchAccess::Write, 0x08),
     VtrWatch(UpdateTimer1, Port3PinVtr[0], WatchAccess::Write, Int1Pin | T1Pin),
     WatchListEnd(),
 };
 // PORT4 is watched from ModuleEvent::StartComplete (Timer1Port4Watch).
 WatchRecord Timer1Watches5111[] = {
-    SfrWatch(Timer1ReadWatch, TH1, WatchAccess::Read),
-    SfrWatch(UpdateTimer1, TH1, WatchAccess::Write),
-    SfrWatch(Timer1ReadWatch, TL1, WatchAccess::Read),
-    SfrWatch(UpdateTimer1, TL1, WatchAccess::Write),
+    SfrWatch(Timer1RegisterRead, TH1, WatchAccess::Read),
+    SfrWatch(Timer1RegisterWrite, TH1, WatchAccess::Write),
+    SfrWatch(Timer1RegisterRead, TL1, WatchAccess::Read),
+    SfrWatch(Timer1RegisterWrite, TL1, WatchAccess::Write),
     SfrWatch(UpdateTimer1, TCON, WatchAccess::Write, TR1),
-    SfrWatch(Timer1ReadWatch, TCON, WatchAccess::Read, TF1),
+    SfrWatch(Timer1RegisterRead, TCON, WatchAccess::Read, TF1),
     SfrWatch(UpdateTimer1, TMOD, WatchAccess::Write, 0xF3),
+    SfrWatch(UpdateTimer1, IE, WatchAccess::Write, 0x08),
     WatchListEnd(),
 };
 WatchRecord Timer1Watches390[] = {
-    SfrWatch(Timer1ReadWatch, TH1, WatchAccess::Read),
-    SfrWatch(UpdateTimer1, TH1, WatchAccess::Write),
-    SfrWatch(Timer1ReadWatch, TL1, WatchAccess::Read),
-    SfrWatch(UpdateTimer1, TL1, WatchAccess::Write),
+    SfrWatch(Timer1RegisterRead, TH1, WatchAccess::Read),
+    SfrWatch(Timer1RegisterWrite, TH1, WatchAccess::Write),
+    SfrWatch(Timer1RegisterRead, TL1, WatchAccess::Read),
+    SfrWatch(Timer1RegisterWrite, TL1, WatchAccess::Write),
     SfrWatch(UpdateTimer1, TCON, WatchAccess::Write, TR1),
-    SfrWatch(Timer1ReadWatch, TCON, WatchAccess::Read, TF1),
+    SfrWatch(Timer1RegisterRead, TCON, WatchAccess::Read, TF1),
     SfrWatch(UpdateTimer1, TMOD, WatchAccess::Write, 0xF3),
+    SfrWatch(UpdateTimer1, IE, WatchAccess::Write, 0x08),
     SfrWatch(UpdateTimer1, T2MOD, WatchAccess::Write, 0x10),
     VtrWatch(UpdateTimer1, Port3PinVtr[0], WatchAccess::Write, Int1Pin | T1Pin),
     WatchListEnd(),

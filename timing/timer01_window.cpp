@@ -1,5 +1,6 @@
 // The timer window family and the windows "Timer/Counter 0" (CTimer0) and
 // "Timer/Counter 1" (CTimer1).
+#include <QWidget>
 #include <string>
 
 #include "core/clock.h"
@@ -37,6 +38,20 @@ void TimerDialog::Setup() {
     AddLabel(StatusLabel, "Status:", row + 2, 0);
     AddLabel(StatusText, "", row + 2, 1);
     AddStandardButtons();
+    // Object names after the labels, so that tools and tests can find the controls.
+    auto name = [this](int id, std::string text) {
+        if (!text.empty() && text.back() == ':') text.pop_back();
+        if (QWidget* w = Widget(id)) w->setObjectName(QString::fromStdString(text));
+    };
+    name(ModeCombo, "Mode");
+    name(CounterCombo, "Timer/Counter");
+    for (int i = 0; i < cls_.EditCount; ++i) name(Edit + i, cls_.Edits[i].Label);
+    name(RunCheck, cls_.Run.Label);
+    name(GateCheck, cls_.Gate.Label);
+    name(FlagCheck, cls_.Flag.Label);
+    name(IntCheck, cls_.Int.Label);
+    name(CountCheck, cls_.Count.Label);
+    name(StatusText, "Status");
 
     OnSelectionChanged(ModeCombo, [this] {
         const int pick = ComboSelection(ModeCombo);

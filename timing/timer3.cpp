@@ -27,6 +27,8 @@ struct Timer3State {
     uint8_t storedPort1 = 0xFF;
     uint8_t storedT3Level = T3Pin;
     bool busy = false;
+    // The stored registers hold the count until the next write or pin change.
+    bool exact = true;
 };
 Timer3State t3;
 
@@ -90,6 +92,7 @@ void Timer3Update(bool read) {
     if ((cmCur & TR3) && (!(cmCur & Gate) || (p1 & Int3Pin)) && !(cmCur & CounterMode))
         Timer3Sim.Delay = CountsDelay(Timer3Clock(), now, CountsToOverflow(modeCur, th, tl));
 
+    t3.exact = Timer3Sim.Delay == SimTimerStopped || modeCur == 3;
     ArmSimTimer(&Timer3Sim);
     const uint16_t out[3] = {th, tl, tf};
     const uint16_t now3[3] = {cur[0], cur[1], uint16_t(cur[2] & TF3)};
@@ -98,7 +101,12 @@ void Timer3Update(bool read) {
 }
 
 void Timer3Expired() { Timer3Update(false); }
-void Timer3ReadWatch() { Timer3Update(true); }
+void Timer3RegisterRead() {
+    if (!t3.exact) Timer3Update(true);
+}
+void Timer3RegisterWrite() {
+    if (!t3.exact) Timer3Update(false);
+}
 
 void Timer3Reset() { CancelSimTimer(&Timer3Sim); }
 
@@ -128,10 +136,10 @@ ResetRecord Timer3ResetRecord = {Timer3ResetGroup, Timer3ResetValues, Timer3Rese
 
 // PORT5 (T3) is watched from ModuleEvent::StartComplete.
 WatchRecord Timer3Watches[] = {
-    SfrWatch(Timer3ReadWatch, TH3, WatchAccess::Read),
-    SfrWatch(UpdateTimer3, TH3, WatchAccess::Write),
-    SfrWatch(Timer3ReadWatch, TL3, WatchAccess::Read),
-    SfrWatch(UpdateTimer3, TL3, WatchAccess::Write),
+    SfrWatch(Timer3RegisterRead, TH3, WatchAccess::Read),
+    SfrWatch(Timer3RegisterWrite, TH3, WatchAccess::Write),
+    SfrWatch(Timer3RegisterRead, TL3, WatchAccess::Read),
+    SfrWatch(Timer3RegisterWrite, TL3, WatchAccess::Write),
     SfrWatch(UpdateTimer3, T3CM, WatchAccess::Write, 0x4F),
     VtrWatch(UpdateTimer3, Port1PinVtr[0], WatchAccess::Write, Int3Pin),
     WatchListEnd(),

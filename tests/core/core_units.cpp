@@ -4,17 +4,11 @@
 #include <cstdarg>
 #include <cstdio>
 #include <string>
-
-#include "core/module_state.h"
-
-namespace mavo {
-HostServices* Services = nullptr;
-HostStartRecord* StartRecord = nullptr;
-PeripheralModule** CurrentModules = nullptr;
-}  // namespace mavo
+#include <vector>
 
 #include "core/addon_module.cpp"
 #include "core/device_options.cpp"
+#include "core/entry_points.cpp"
 #include "core/menu_modules.cpp"
 #include "core/modules.cpp"
 #include "core/parameter_line.cpp"
@@ -32,10 +26,22 @@ void BuildInterruptWatches() {
 namespace test {
 std::function<void()> OnBuildInterruptWatches;
 std::string PrintedText;
+std::vector<std::string> WindowLayoutCalls;
 
 PeripheralModule Sp35TestCore{}, Sp35TestInterrupts{}, Sp35TestExternal{}, Sp35TestPort0{}, Sp35TestSerial{},
     Sp35TestTimer0{}, Sp35TestTimer1{}, Default52{}, Upsd33{};
 }  // namespace test
+
+// The window layer's layout and setup dialog: only the calls are recorded.
+void SaveWindowLayout(bool store) {
+    test::WindowLayoutCalls.push_back(store ? "save" : "save without storing");
+    if (Services) Services->WindowList = nullptr;
+}
+void RestoreWindowLayout() { test::WindowLayoutCalls.push_back("restore"); }
+bool ShowSimulatorSetup(VtrRecord*, char*) {
+    test::WindowLayoutCalls.push_back("setup");
+    return false;
+}
 
 // PrintMessage as the window layer formats it, kept for the tests.
 void PrintMessage(const char* format, ...) {

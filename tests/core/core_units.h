@@ -3,6 +3,7 @@
 
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "core/host_interface.h"
 
@@ -10,6 +11,9 @@ namespace mavo::test {
 
 // Called where the registration builds the interrupt watch table.
 extern std::function<void()> OnBuildInterruptWatches;
+// Calls of SaveWindowLayout ("save", "save without storing"), RestoreWindowLayout
+// ("restore") and ShowSimulatorSetup ("setup"), in order.
+extern std::vector<std::string> WindowLayoutCalls;
 // Every text PrintMessage formatted.
 extern std::string PrintedText;
 

@@ -6,6 +6,8 @@
 #include <cstring>
 #include <vector>
 #include <dlfcn.h>
+#include <sys/wait.h>
+#include <unistd.h>
 #include <set>
 #include <string>
 
@@ -36,6 +38,37 @@ protected:
         for (const SfrDefinition* s : host().Symbols()) names.insert(s->Name);
         return names;
     }
+    // What the host sees of a device: its symbols and window entries in registration order.
+    std::string Signature() {
+        std::string text;
+        for (const SfrDefinition* s : host().Symbols()) text += std::string(s->Name) + " ";
+        text += "|";
+        for (const PeripheralWindow* w : Windows()) text += " " + std::to_string(w->Kind) + (w->MenuText ? w->MenuText : "");
+        return text;
+    }
+    // The signature of a start with `line` in a child process, which leaves this process's
+    // module unstarted.
+    std::string SignatureInChild(const std::string& line) {
+        int fds[2];
+        if (pipe(fds) != 0) return "pipe failed";
+        pid_t pid = fork();
+        if (pid == 0) {
+            close(fds[0]);
+            std::string text = Start(line) ? Signature() : "start failed";
+            ssize_t written = write(fds[1], text.data(), text.size());
+            _exit(written == ssize_t(text.size()) ? 0 : 1);
+        }
+        close(fds[1]);
+        std::string text;
+        char buffer[4096];
+        for (ssize_t n; (n = read(fds[0], buffer, sizeof(buffer))) > 0;) text.append(buffer, size_t(n));
+        close(fds[0]);
+        int status = 0;
+        waitpid(pid, &status, 0);
+        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+        return text;
+    }
+
     std::set<std::string> MenuTexts() {
         std::set<std::string> texts;
         for (const PeripheralWindow* w : Windows()) texts.insert(w->MenuText ? w->MenuText : "");
@@ -211,6 +244,48 @@ TEST_F(EntryPointsTest, StopAfterAStartStoresTheLayoutOnce) {
     EXPECT_STREQ(host().ProjectText("DLGMavo"), "(5=1,2,3,4,1)");
 }
 
+// A key that is not in the table, and an empty one, select the first entry "52"; keys
+// compare without regard to case.
+TEST_F(EntryPointsTest, DeviceKeySelectsItsList) {
+    const std::string device52 = SignatureInChild("-P52");
+    ASSERT_NE(device52.find("IPH"), std::string::npos);
+    EXPECT_EQ(SignatureInChild("-PnoSuchDevice"), device52);
+    EXPECT_EQ(SignatureInChild("-P" + std::string(300, 'k')), device52);
+    EXPECT_EQ(SignatureInChild("-pUpsd33"), SignatureInChild("-PuPSD33"));
+    EXPECT_NE(SignatureInChild("-PuPSD33"), device52);
+    ASSERT_TRUE(Start(""));
+    EXPECT_EQ(Signature(), device52);
+}
+
+// SP35 keeps a group unless its flag bit is set; the groups keep their order.
+TEST_F(EntryPointsTest, Sp35GroupsFollowTheFlags) {
+    struct Case {
+        const char* flags;
+        bool interrupts, ports, serial, timers;
+    };
+    const Case cases[] = {{"0", true, true, true, true},   {"1", false, true, true, true},
+                          {"8", true, false, true, true},  {"2", true, true, false, true},
+                          {"4", true, true, true, false},  {"D", false, false, true, false},
+                          {"F", false, false, false, false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.flags);
+        const std::string signature = SignatureInChild(std::string("-PSP35 -O ") + c.flags);
+        // One symbol of each group, in the order the groups must stand.
+        const std::pair<bool, const char*> groups[] = {
+            {c.interrupts, " IPH "}, {c.ports, " P0 "}, {c.serial, " SBUF "}, {c.timers, " TH0 "}};
+        size_t last = 0;
+        for (const auto& [kept, symbol] : groups) {
+            const size_t at = signature.find(symbol);
+            EXPECT_EQ(at != std::string::npos, kept) << symbol;
+            if (at == std::string::npos) continue;
+            EXPECT_GT(at, last) << symbol;
+            last = at;
+        }
+        EXPECT_EQ(signature.find("2I/O-&Ports") != std::string::npos, c.ports);
+        EXPECT_EQ(signature.find("2&Timer") != std::string::npos, c.timers);
+    }
+}
+
 // SP35 with every group flag set keeps only its CPU core and the add-on module.
 TEST_F(EntryPointsTest, Sp35FlagsLeaveTheirGroupsOut) {
     ASSERT_TRUE(Start("-PSP35 -O 0F"));
@@ -257,3 +332,4 @@ TEST_F(EntryPointsTest, Sp35WithoutHandlerTableReportsAnOldHost) {
 
 }  // namespace
 }  // namespace mavo
+

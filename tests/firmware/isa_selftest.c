@@ -566,7 +566,7 @@ void main(void)
     stack_push_pop();       check(24, 0x54, 0x42, 0x01);
     movc_tables();          check(25, 0x66, 0x30, 0x00);
     movx_access();          check(26, 0xC3, 0x5A, 0x00);
-    jump_indexed();         check_a_flags(27, 0xA1, 0x00);
+    jump_indexed();         check_a_flags(27, 0xA1, 0x01);
     dptr_increment();       check(28, 0x01, 0x00, 0x01);
     /* F0 & 3C = 30, | 01 = 31, ^ FF = CE, | 0F = CF, & 3F = 0F. */
     logic_direct();         check_a_flags(29, 0x0F, 0x00);
@@ -577,7 +577,7 @@ void main(void)
      * A). MOV C,28h sets CY again. */
     carry_logic();          report_check(32, res_a == 0x05 && !(res_b & 0x80) && (res_psw & 0x81) == 0x80);
     jbc_clears();           check(33, 0x12, 0x00, 0x00);
-    conditional_jumps();    check_a_flags(34, 0x77, 0x01);
+    conditional_jumps();    check_a_flags(34, 0x77, 0x00);
     undefined_opcode();     check_a_flags(35, 0x3D, 0x01);
     calls();                report_check(36, res_a == 0x22);
     /* FF+FF: FE with CY and AC, no OV; P of FE is 1. */
@@ -585,7 +585,7 @@ void main(void)
     /* 20+10+1 = 31, +10 = 41, +0F = 50 (AC from 1+F). */
     addc_sources();         check_a_flags(38, 0x50, 0x40);
     /* 0100h - 1: FF then 00 (B = FF); 30 - 10 - 1 = 1F, - 10 = 0F, - 01 = 0E. */
-    subb_sources();         check_a_flags(39, 0x0E, 0x00);
+    subb_sources();         check_a_flags(39, 0x0E, 0x01);
     mov_forms();            check(40, 0xEF, 0x5F, 0x01);
     parity_only();          check(41, 0x03, 0x01, 0x00);
 

@@ -192,15 +192,21 @@ TEST_F(Commands, AssignConnectsASerialChannelThatPacesInputAndCollectsOutput) {
     static VtrRecord record{"SIN", VtrType::Word32, 0, sin, {}};
     h.SetWatch(new WatchRecord{{}, SinWritten, reinterpret_cast<uintptr_t>(&record.Handle),
                                WatchAccess::Write, WatchSizeVtr, 0, 0xFF, 0});
-    uint32_t disabled = 0;
-    h.WriteVTR(sin, &disabled);  // receiver disabled
+    uint32_t initial = 0xFFFF;
+    h.WriteVTR(sin, &initial);  // the value a UART's SIN starts with, while REN is still clear
 
     host.QueueSerialInput("WIN", "hi!");
     ASSERT_EQ(h.ExecuteCommand("ASSIGN WIN <SIN >SOUT\n", 22), 1);
     ASSERT_EQ(host.SerialChannels().size(), 1u);
     EXPECT_EQ(host.SerialChannels()[0].window, "WIN");
     host.Advance(1);
-    EXPECT_EQ(received, "");  // not ready: nothing fed
+    EXPECT_EQ(received, "");  // the starting value does not tell readiness: nothing fed
+    uint32_t disabled = 0;
+    receiverBusy = true;
+    h.WriteVTR(sin, &disabled);  // REN clear
+    receiverBusy = false;
+    host.Advance(1);
+    EXPECT_EQ(received, "");
     EXPECT_EQ(host.SerialInputPending("WIN"), 3u);
 
     uint32_t ready = 0xFFFF;
@@ -217,6 +223,17 @@ TEST_F(Commands, AssignConnectsASerialChannelThatPacesInputAndCollectsOutput) {
     ProgramTakesCharacter();
     EXPECT_EQ(received, "hi!");
     EXPECT_EQ(host.TakeSerialOutput("WIN"), "hi!");
+
+    // After a CPU reset the receiver counts as disabled until it says ready again.
+    host.ResetCpu();
+    host.QueueSerialInput("WIN", "z");
+    host.Advance(1);
+    EXPECT_EQ(received, "hi!");
+    receiverBusy = true;
+    h.WriteVTR(sin, &ready);
+    receiverBusy = false;
+    host.Advance(1);
+    EXPECT_EQ(received, "hi!z");
 
     std::vector<uint32_t> sent;
     host.SetSerialOutput("WIN", [&](uint32_t value) { sent.push_back(value); });

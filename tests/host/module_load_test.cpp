@@ -2,6 +2,8 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <iterator>
+#include <cstdlib>
 
 #include "host/host.h"
 #include "tests/support/module_fixture.h"
@@ -65,6 +67,45 @@ TEST_F(ModuleStart, OverlongParameterLineIsCutSafely) {
     const HostStartRecord& r = host().StartRecord();
     EXPECT_EQ(std::string(r.ParameterLine).size(), sizeof r.ParameterLine - 1);
     EXPECT_NE(host().DiagnosticLog().find("parameter line cut"), std::string::npos);
+}
+
+}  // namespace
+}  // namespace mavo::test
+
+namespace mavo::test {
+namespace {
+
+std::string ReadAll(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+// The module stores its window layout at stop: into an opened project file, never into one
+// the host refused to open.
+TEST_F(ModuleStart, StopSavesTheLayoutIntoTheProjectFile) {
+    char pattern[] = "/tmp/mavo-stop-XXXXXX";
+    const std::string dir = mkdtemp(pattern);
+    const std::string path = dir + "/p.mavo";
+    std::string error;
+    ASSERT_TRUE(host().OpenProject(path, &error)) << error;
+    ASSERT_TRUE(Start("-P52"));
+    EXPECT_EQ(Stop(), 1);
+    const std::string saved = ReadAll(path);
+    EXPECT_EQ(saved.rfind("mavo-project 1\n", 0), 0u) << saved;
+    EXPECT_NE(saved.find("DLGMavo="), std::string::npos) << saved;
+}
+
+TEST_F(ModuleStart, StopNeverWritesARefusedProjectFile) {
+    char pattern[] = "/tmp/mavo-stop-XXXXXX";
+    const std::string dir = mkdtemp(pattern);
+    const std::string path = dir + "/notes.txt";
+    const std::string contents = "my own notes\nDLGMavo=keep\n";
+    std::ofstream(path) << contents;
+    std::string error;
+    ASSERT_FALSE(host().OpenProject(path, &error));
+    ASSERT_TRUE(Start("-P52"));
+    EXPECT_EQ(Stop(), 1);
+    EXPECT_EQ(ReadAll(path), contents);
 }
 
 }  // namespace

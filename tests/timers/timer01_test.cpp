@@ -198,20 +198,23 @@ TEST_F(Timer01Test, Timer0InterruptIsTakenAtTheOverflow) {
     EXPECT_FALSE(Flag(TF0));  // cleared by vectoring
 }
 
-// Timer 1 is armed at its true overflow whatever ET1 says, so enabling its interrupt after
-// TR1 brings the first interrupt on time.
-TEST_F(Timer01Test, Timer1WithEt1ClearStillOverflowsOnTime) {
+// With ET1 clear Timer 1 (typically a baud-rate source overflowing every few cycles) is armed
+// far beyond its overflow; a program read of TCON still sees TF1 on time, and setting ET1
+// re-arms it so that the first interrupt comes at the true overflow.
+TEST_F(Timer01Test, Timer1WithEt1ClearIsArmedLateYetExactAndEnablingEt1RearmsIt) {
     Begin();
     WriteSfr(TMOD, 0x10);
     SetSfrBit(TCON, 6, true);
+    EXPECT_GE(host().NextTimerDue(), host().Cycles() + 0x1000000);
     Advance(65535);
-    EXPECT_FALSE(Flag(TF1));
+    EXPECT_EQ(ReadSfr(TCON) & TF1, 0);
     Advance(1);
-    EXPECT_TRUE(Flag(TF1));
+    EXPECT_EQ(ReadSfr(TCON) & TF1, TF1);
 
     SetSfrBit(TCON, 7, false);
     SetSfrBit(IE, 3, true);
     SetSfrBit(IE, 7, true);
+    EXPECT_LE(host().NextTimerDue(), host().Cycles() + 0x10000);
     bool taken = false;
     host().Advance(65535);
     InterruptCheck(&taken);
@@ -233,10 +236,10 @@ TEST_F(Timer01Test, Timer1Mode2AndGateByInt1) {
     SetVtr("PORT3", 0xF7);  // INT1 low
     Advance(100);
     EXPECT_EQ(ReadSfr(TL1), 0xFF);
-    EXPECT_FALSE(Flag(TF1));
+    EXPECT_EQ(ReadSfr(TCON) & TF1, 0);
     SetVtr("PORT3", 0xFF);
     Advance(1);
-    EXPECT_TRUE(Flag(TF1));
+    EXPECT_EQ(ReadSfr(TCON) & TF1, TF1);
     EXPECT_EQ(ReadSfr(TL1), 0xF0);
 }
 
@@ -356,6 +359,49 @@ TEST_F(Timer01Test, Symbols) {
         EXPECT_NE(FindSymbol(name), nullptr) << name;
     EXPECT_NE(FindWindow("Timer &0"), nullptr);
     EXPECT_NE(FindWindow("Timer &1"), nullptr);
+}
+
+// On the 51IC2 OSCCON bit 2 makes Timer 0 in counter mode count one per 128 cycles of the
+// 32768 Hz oscillator B (one per 3906.25 machine cycles at 1 MHz) instead of T0 edges.
+TEST_F(Timer01Test, SubClockTicksReplaceT0EdgesInCounterMode) {
+    Begin("-P51IC2");
+    WriteSfr(TMOD, 0x05);
+    SetSfrBit(TCON, 4, true);
+    WriteSfr(0x86, 0x06);  // OscBEn, SCLKT0
+    Advance(3907);
+    EXPECT_EQ(Count0(), 1);
+    SetVtr("PORT3", 0xEF);  // a T0 edge is ignored now
+    SetVtr("PORT3", 0xFF);
+    Advance(3906 * 9 + 10);  // 39072 cycles: 10 ticks of 3906.25
+    EXPECT_EQ(Count0(), 10);
+}
+
+TEST_F(Timer01Test, SubClockLeavesTimerModeOnMachineCycles) {
+    Begin("-P51IC2");
+    WriteSfr(0x86, 0x06);
+    WriteSfr(TMOD, 0x01);
+    SetSfrBit(TCON, 4, true);
+    Advance(10000);
+    EXPECT_EQ(Count0(), 10000);
+}
+
+// On the 390 T2MOD bit 4 makes Timer 1 in counter mode count oscillator clocks / 13.
+TEST_F(Timer01Test, Timer1DividesTheOscillatorBy13OnThe390) {
+    Begin("-P390");
+    uint64_t divider = 12;  // oscillator clocks per machine cycle
+    if (HasVtr("XTAL") && HasVtr("CLOCK")) divider = uint64_t(Vtr("XTAL") / Vtr("CLOCK"));
+    WriteSfr(TMOD, 0x50);  // C/T, mode 1
+    WriteSfr(0xC9, 0x10);
+    SetSfrBit(TCON, 6, true);
+    Advance(1300);
+    EXPECT_EQ(Count1(), 1300 * divider / 13);
+    // Without the option bit counter mode counts T1 edges again.
+    WriteSfr(0xC9, 0x00);
+    const uint16_t held = Count1();
+    Advance(1300);
+    EXPECT_EQ(Count1(), held);
+    SetVtr("PORT3", 0xDF);
+    EXPECT_EQ(Count1(), held + 1);
 }
 
 struct DeviceCase {

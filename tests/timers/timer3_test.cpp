@@ -87,6 +87,23 @@ TEST_F(Timer3Test, ResetStopsIt) {
     EXPECT_FALSE(Flag());
 }
 
+TEST_F(Timer3Test, InterruptKeepsTheFlagWhenVectored) {
+    WriteSfr(TH3, 0xFF);
+    WriteSfr(TL3, 0x00);
+    WriteSfr(0xE8, 0x02);  // ET3
+    WriteSfr(0xA8, 0x80);  // EA
+    WriteSfr(T3CM, TR3 | 0x01);
+    bool taken = false;
+    Advance(255);
+    InterruptCheck(&taken);
+    EXPECT_FALSE(taken);
+    host().Advance(1);
+    ASSERT_TRUE(InterruptCheck(&taken));
+    EXPECT_TRUE(taken);
+    EXPECT_EQ(services().VectorAddress & 0xFFFF, 0x004Bu);
+    EXPECT_TRUE(Flag());  // the program clears TF3
+}
+
 TEST_F(Timer3Test, SymbolsAndWindow) {
     for (const char* name : {"T3CM", "TL3", "TH3", "ET3", "PT3"}) EXPECT_NE(FindSymbol(name), nullptr) << name;
     const PeripheralWindow* window = FindWindow("Timer &3");
