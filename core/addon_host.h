@@ -26,7 +26,7 @@ constexpr int SymbolCapacity = 300;
 constexpr int TimerCapacity = 100;
 constexpr int NameSize = 32;  // SFR and VTR names: at most 31 characters
 
-// Storage of an array VTR: element type (1 byte, 2 word, 4 long, 0x84 float), count, and the
+// Storage of an array VTR: element type (0 byte, 1 word, 2 long, 3 float), count, and the
 // host memory that holds the elements.
 struct VtrArray {
     uint8_t ElementType;

@@ -1,10 +1,12 @@
 #include "core/addon_module.h"
 
+#include "core/addon_host.h"
+
 namespace mavo {
 
 namespace {
 
-// Empty run-time tables: no add-on library is loaded.
+// Empty tables until the add-on host points the record at its run-time tables.
 WatchRecord AddonWatches[1] = {};
 VtrRecord AddonVtrs[1] = {};
 InterruptSource AddonSources[1] = {{nullptr, 0, EndOfSources, nullptr, {}, {}, {}, {}, {}, 0, 0, 0, {}}};
@@ -15,8 +17,15 @@ SfrDefinition AddonSymbols[1] = {};
 
 PeripheralModule AddonModule{nullptr, nullptr, AddonWatches, AddonVtrs, AddonSources, AddonWindows, AddonSymbols, 0};
 
-// The relays reach the libraries the add-on host has loaded; none are loaded yet.
-void AddonNotify(int) {}
-void AddonHostReset() {}
+// The relays reach the libraries the add-on host has loaded.
+void (*AddonNotifyRelay)(int) = nullptr;
+void (*AddonHostResetRelay)() = nullptr;
+
+void AddonNotify(int argument) {
+    if (AddonNotifyRelay) AddonNotifyRelay(argument);
+}
+void AddonHostReset() {
+    if (AddonHostResetRelay) AddonHostResetRelay();
+}
 
 }  // namespace mavo

@@ -172,6 +172,7 @@ bool MainWindow::Open(std::string* error) {
         return false;
     };
     if (shutDown_) return fail("the shell has been shut down");
+    if (started_) return fail("the simulation is open already");
     if (!ui::GuiAvailable()) return fail("no application for the window layer");
     std::string message;
     if (!host_.Loaded() && !host_.Load(options_.module, &message)) return fail(message);

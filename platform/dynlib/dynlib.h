@@ -3,6 +3,9 @@
 
 #include <string>
 
+// Linked into the module library, which exports nothing of it.
+#pragma GCC visibility push(hidden)
+
 namespace mavo::dynlib {
 
 using Library = void*;  // null: not loaded
@@ -20,3 +23,5 @@ void Free(Library library);
 Library ShareExports(const void* address);
 
 }  // namespace mavo::dynlib
+
+#pragma GCC visibility pop

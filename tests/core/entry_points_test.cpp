@@ -213,8 +213,18 @@ TEST_F(EntryPointsTest, SetupOptionsForAnotherDeviceShowNothing) {
 }
 
 TEST_F(EntryPointsTest, OverlongKeySelectsTheDefaultDevice) {
-    EXPECT_TRUE(Start("-P" + std::string(1000, 'k') + " -D " + std::string(700, 'd')));
+    EXPECT_TRUE(Start("-P" + std::string(1000, 'k')));
     EXPECT_TRUE(boxes.empty());
+}
+
+// An over-long library name is cut, not overflowed: the add-on host reports the cut name
+// as missing and the start goes on.
+TEST_F(EntryPointsTest, OverlongLibraryNameIsCut) {
+    EXPECT_TRUE(Start("-D /" + std::string(700, 'd')));
+    for (const auto& box : boxes) {
+        EXPECT_EQ(box.text.find("Syntax Error"), std::string::npos);
+        EXPECT_EQ(box.text.find(std::string(268, 'd')), std::string::npos);
+    }
 }
 
 // A stop stores the layout only after a start that succeeded: a stop after a failed start,
