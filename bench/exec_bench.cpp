@@ -49,6 +49,8 @@ BENCHMARK(TightLoop)->Unit(benchmark::kMillisecond);
 
 // Device "52": Timer 0 in mode 1 reloaded to interrupt every 1000 cycles, Timer 1 as the
 // baud-rate generator, and the main loop sending 'A' over the serial port without end.
+uint64_t SerialChars = 0;
+
 void TimerAndUart(benchmark::State& state) {
     static bool started = false;
     Host& host = Host::Get();
@@ -64,7 +66,7 @@ void TimerAndUart(benchmark::State& state) {
             state.SkipWithError("the module did not start");
             return;
         }
-        host.SetSerialOutput("WIN", [](uint32_t) {});
+        host.SetSerialOutput("WIN", [](uint32_t) { ++SerialChars; });
         host.SetOutputSink([](const std::string&) {});
         started = true;
     }
@@ -78,10 +80,11 @@ void TimerAndUart(benchmark::State& state) {
     Poke(host, 0x0050, {0x75, 0x8C, 0xFC, 0x75, 0x8A, 0x18, 0x05, 0x40, 0x32});
     host.ResetCpu();
     cpu.SetPc(0);
-    const uint8_t before = host.PeekSfr(0x40);
+    const uint64_t charsBefore = SerialChars;
     RunSlices(state, cpu);
-    state.counters["timer_interrupts"] = static_cast<double>(static_cast<uint8_t>(host.PeekSfr(0x40) - before));
-    state.counters["serial_chars"] = static_cast<double>(host.TakeSerialOutput("WIN").size());
+    // The interrupt routine counts in IRAM 40h, one byte: the counter shows the count modulo 256.
+    state.counters["timer_interrupts_mod256"] = static_cast<double>(host.PeekSfr(0x40));
+    state.counters["serial_chars"] = static_cast<double>(SerialChars - charsBefore);
 }
 BENCHMARK(TimerAndUart)->Unit(benchmark::kMillisecond);
 

@@ -127,8 +127,10 @@ TEST_F(AddonHostTest, DeclinedDefinitionRollsBackToTheLibrariesBefore) {
     WriteSfr(0xA8, 0x80);  // EA
     WriteSfr(0xF8, 0x03);
     bool taken = false;
-    InterruptCheck(&taken);
-    EXPECT_FALSE(taken);
+    for (int i = 0; i < 2; ++i) {  // past the instruction that follows the IE write
+        InterruptCheck(&taken);
+        EXPECT_FALSE(taken);
+    }
     WriteSfr(0xE8, 0x03);
     EXPECT_TRUE(InterruptCheck(&taken));
     EXPECT_TRUE(taken);

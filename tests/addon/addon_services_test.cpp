@@ -69,12 +69,12 @@ TEST_F(AddonServicesTest, DefineSfrChecksNameTypeAndDuplicates) {
 
     const SfrDefinition* sfr = FindSymbol(name31);
     ASSERT_NE(sfr, nullptr);
-    EXPECT_EQ(sfr->Kind, SymbolKind::Sfr);
-    EXPECT_EQ(sfr->Address, 0xF9u);
+    EXPECT_EQ(uint16_t(sfr->Kind), SymbolKind::Sfr);
+    EXPECT_EQ(uint32_t(sfr->Address), 0xF9u);
     const SfrDefinition* bit = host().FindSymbolByValue(0xF8, 4);
     ASSERT_NE(bit, nullptr);
     EXPECT_STREQ(bit->Name, "PRB3");
-    EXPECT_EQ(bit->Kind, SymbolKind::Bit);
+    EXPECT_EQ(uint16_t(bit->Kind), SymbolKind::Bit);
 }
 
 TEST_F(AddonServicesTest, DefineSfrCopiesTheNameAndRefusesWhenTheTableIsFull) {
@@ -220,9 +220,9 @@ TEST_F(AddonServicesTest, MemoryWatchesSplitAtBankBoundaries) {
         EXPECT_EQ(vrex.VrexSetWatchOnMemory(c.start, c.end, Nothing, VREX_WATCH_WRITE), c.answer);
         std::vector<std::pair<uint32_t, uint16_t>> got;
         for (const WatchRecord& w : recorded()) {
-            got.emplace_back(uint32_t(w.Target), w.Size);
-            EXPECT_EQ(w.Access, WatchAccess::Write);
-            EXPECT_EQ(w.Mask, 0xFF);
+            got.emplace_back(uint32_t(w.Target), uint16_t(w.Size));
+            EXPECT_EQ(uint8_t(w.Access), WatchAccess::Write);
+            EXPECT_EQ(uint16_t(w.Mask), 0xFF);
         }
         EXPECT_EQ(got, c.watches) << std::hex << c.start << ".." << c.end;
         services().SetWatch = original();
@@ -243,9 +243,10 @@ TEST_F(AddonServicesTest, WatchTypesAndTargets) {
     const uintptr_t targets[] = {0xF00000F9, 0xF00000FA, 0xF00000FB, 0xF00000FC, reinterpret_cast<uintptr_t>(pin)};
     const uint8_t accesses[] = {WatchAccess::Read, WatchAccess::Write, WatchAccess::ReadWrite, 0, WatchAccess::Write};
     for (size_t i = 0; i < 5; ++i) {
-        EXPECT_EQ(recorded()[i].Target, targets[i]) << i;
-        EXPECT_EQ(recorded()[i].Access, accesses[i]) << i;
-        EXPECT_EQ(recorded()[i].Size, i == 4 ? WatchSizeVtr : 1) << i;
+        const WatchRecord w = recorded()[i];
+        EXPECT_EQ(uintptr_t(w.Target), targets[i]) << i;
+        EXPECT_EQ(uint8_t(w.Access), accesses[i]) << i;
+        EXPECT_EQ(uint16_t(w.Size), i == 4 ? WatchSizeVtr : 1) << i;
     }
     services().SetWatch = original();
 }
@@ -412,6 +413,8 @@ TEST_F(AddonServicesTest, DeclaredInterruptIsTakenAtItsVector) {
     WriteSfr(0xA8, 0x80);
     WriteSfr(0xF8, 0x03);
     bool taken = false;
+    InterruptCheck(&taken);  // the instruction after a write of an interrupt SFR runs first
+    EXPECT_FALSE(taken);
     InterruptCheck(&taken);
     ASSERT_TRUE(taken);
     EXPECT_EQ(services().VectorAddress & 0xFFFF, 0x33u);
