@@ -1,5 +1,5 @@
 // Speed of serial output: a whole-program run of firmware that prints a greeting and 200
-// numbered lines at 9600 baud (tests/firmware/serial_numbers.c, 11.0592 MHz), polling TI
+// numbered lines at 9600 baud (examples/demo.c, 11.0592 MHz), polling TI
 // between characters. The figure is simulated machine cycles per host second; after the
 // benchmark the program measures the best of several runs, prints it and fails below
 // 50 million (a 12 MHz 8051 runs 1 million).
@@ -31,9 +31,9 @@ std::unique_ptr<mavo::host::Cpu> gCpu;
 size_t gSent = 0;
 
 std::string FirmwarePath() {
-    if (const char* dir = std::getenv("MAVO_FIRMWARE_DIR")) return std::string(dir) + "/serial_numbers.hex";
+    if (const char* dir = std::getenv("MAVO_FIRMWARE_DIR")) return std::string(dir) + "/demo.hex";
     std::string library = MAVO_LIBRARY_PATH;
-    return library.substr(0, library.rfind('/')) + "/tests/firmware/serial_numbers.hex";
+    return library.substr(0, library.rfind('/')) + "/tests/firmware/demo.hex";
 }
 
 bool Setup() {

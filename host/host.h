@@ -211,7 +211,8 @@ public:
     // The mutex behind HostServices.SimulationLock (recursive). The GUI holds it around every
     // call into the module from the UI thread; the simulation thread holds it while it runs.
     std::recursive_mutex& SimulationMutex();
-    // Records the calling thread as the simulation thread (HostServices.SimulationThreadId).
+    // Records the calling thread (its Linux thread id, gettid) as HostServices.SimulationThreadId;
+    // by default the thread that first used the host.
     void SetSimulationThread();
 
 private:

@@ -13,6 +13,8 @@
  * Build it as a shared library that does not link libmavo.so:
  *     cc -shared -fPIC -I<mavo>/include wakeup_timer.c -o libwakeup_timer.so
  * and name it in the parameter line:  mavo-sim --params "-P52 -D libwakeup_timer.so" ...
+ * A relative name is looked for in the directory of the host's base path (mavo-sim: the
+ * current directory); a path that holds a '-' goes in double quotes: -D "/opt/my-lib/x.so".
  */
 #include <mavo_addon.h>
 

@@ -36,7 +36,9 @@ TEST_F(SampleAddonFirmwareTest, FirmwareUsesTheAddonsSfrsAndInterrupt) {
     EXPECT_EQ(X(kData + 1), 5);
     EXPECT_EQ(trace.size(), 5u);
     EXPECT_GE(r.cycles, 5u * 2000u);
-    if (host().FindVtr("SOUT")) EXPECT_EQ(host().TakeSerialOutput("WIN"), "wake-ups 5\n");
+    EXPECT_EQ(host().TakeSerialOutput("WIN"), "wake-ups 5\n");
+    host().DeliverMessages();
+    EXPECT_NE(host().OutputLog().find("Wake-up timer add-on on 52\n"), std::string::npos);
 }
 
 std::string Slurp(const std::string& path) {
@@ -143,8 +145,10 @@ TEST_F(AddonDeviceListTest, AddonModuleEndsEveryDeviceList) {
         "DP80390", "DP80390XP", "51FP1", "AN21", "FX", "FX2", "5000", "420", "550", "51G", "575", "562", "750",
         "751", "752", "558", "592", "354", "374", "issi", "SP35", "RF24E2"};
     static_assert(std::size(keys) == 133);
-    Probe& probe = AddProbe("last.so", [this](int event, void*) {
+    int starts = 0;
+    AddProbe("last.so", [this, &starts](int event, void*) {
         if (event == VREX_EVENT_START) {
+            ++starts;
             vrex.VrexDefineSFR("ADDONLAST", 0xFF, VREX_SFR_BYTE, 0);
             static const VrexMenuItem item{1, "Add-on Last", nullptr, 0, 250, nullptr};
             vrex.VrexDefineMenuItem(&item);
@@ -152,10 +156,9 @@ TEST_F(AddonDeviceListTest, AddonModuleEndsEveryDeviceList) {
         return 1;
     });
     for (const char* key : keys) {
-        const int starts = probe.CountOf(VREX_EVENT_START);
-        services().SfrSymbols = nullptr;  // each start builds the chain anew
+        const int before = starts;
         ASSERT_TRUE(Start(std::string("-P") + key + " -D last.so")) << key;
-        EXPECT_EQ(probe.CountOf(VREX_EVENT_START), starts + 1) << key;
+        EXPECT_EQ(starts, before + 1) << key;
         const std::vector<const SfrDefinition*> symbols = host().Symbols();
         ASSERT_FALSE(symbols.empty()) << key;
         EXPECT_STREQ(symbols.back()->Name, "ADDONLAST") << key;
@@ -163,6 +166,12 @@ TEST_F(AddonDeviceListTest, AddonModuleEndsEveryDeviceList) {
         ASSERT_FALSE(windows.empty()) << key;
         EXPECT_STREQ(windows.back()->MenuText, "Add-on Last") << key;
         Stop();
+        // A fresh module for the next device, as for a new simulation session.
+        host().Unload();
+        std::string error;
+        ASSERT_TRUE(host().Load(MAVO_LIBRARY_PATH, &error)) << error;
+        ASSERT_EQ(host().Attach(), 1);
+        ResolveServices();
     }
 }
 

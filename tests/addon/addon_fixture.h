@@ -54,6 +54,11 @@ protected:
         ASSERT_NE(mkdtemp(pattern), nullptr);
         dir_ = pattern;
         host().SetBasePath(dir_ + "/project.uvproj");
+        ResolveServices();
+    }
+
+    // Looks the services up in the loaded module (again after a reload).
+    void ResolveServices() {
         void* module = dlopen(MAVO_LIBRARY_PATH, RTLD_NOW | RTLD_NOLOAD);
         ASSERT_NE(module, nullptr) << "the module library is not loaded";
 #define VREX_SERVICE(name)                                                              \

@@ -17,7 +17,7 @@ namespace {
 using host::StopReason;
 
 std::string NumbersText() {
-    std::string text = "Hello from the serial port\r\n";
+    std::string text = "Hello from Mavo!\r\n";
     for (int n = 1; n <= 200; ++n) text += std::to_string(n) + "\r\n";
     return text;
 }
@@ -52,8 +52,8 @@ int RunSim(const std::string& args, const std::string& input, std::string* out, 
 class SerialFirmwareTest : public FirmwareFixture {};
 
 TEST_F(SerialFirmwareTest, NumbersArriveAtNineSixHundredBaud) {
-    if (!FirmwareBuilt("serial_numbers")) GTEST_SKIP() << "sdcc firmware not built";
-    ASSERT_TRUE(LoadWithModule("serial_numbers", "-P52", 11059200));
+    if (!FirmwareBuilt("demo")) GTEST_SKIP() << "sdcc firmware not built";
+    ASSERT_TRUE(LoadWithModule("demo", "-P52", 11059200));
     const host::RunResult r = Run(10000000);
     EXPECT_EQ(r.reason, StopReason::JumpToSelf);
     const std::string expected = NumbersText();
@@ -82,10 +82,10 @@ TEST_F(SerialFirmwareTest, EchoReturnsTheQueuedInput) {
 }
 
 TEST_F(SerialFirmwareTest, MavoSimPrintsTheNumbersOnStandardOutput) {
-    if (!FirmwareBuilt("serial_numbers")) GTEST_SKIP() << "sdcc firmware not built";
+    if (!FirmwareBuilt("demo")) GTEST_SKIP() << "sdcc firmware not built";
     if (!std::ifstream(SimPath()).good()) GTEST_SKIP() << "mavo-sim not built";
     std::string out, err;
-    const int code = RunSim("--xtal 11059200 '" + FirmwarePath("serial_numbers") + "'", "", &out, &err);
+    const int code = RunSim("--xtal 11059200 '" + FirmwarePath("demo") + "'", "", &out, &err);
     EXPECT_EQ(code, 0) << err;
     const std::string expected = NumbersText();
     EXPECT_EQ(out, expected);
