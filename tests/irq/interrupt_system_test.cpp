@@ -142,6 +142,15 @@ TEST_F(InterruptSystemTest, SourceNotClearedOnVectorKeepsItsRequest) {
     EXPECT_NE(PeekSfr(0x91) & 0x10, 0);
 }
 
+// The serial channel's sources are not cleared on vectoring: the routine clears RI or TI.
+TEST_F(InterruptSystemTest, SerialReceiveTakenLeavesRiSet) {
+    ASSERT_TRUE(Start("-P52"));
+    WriteSfr(IE, 0x90);  // EA, ES
+    SetSfrBit(0x98, 0, true);  // RI
+    EXPECT_EQ(CheckAfterGate(), 0x23);
+    EXPECT_NE(PeekSfr(0x98) & 0x01, 0);
+}
+
 TEST_F(InterruptSystemTest, SourcesOfAFixedLevelAreNotGatedByEa) {
     ASSERT_TRUE(Start("-P1210"));
     EdgeMode();
