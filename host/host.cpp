@@ -157,12 +157,42 @@ int32_t Host::Attach() {
     return answer;
 }
 
+namespace {
+
+// Forgets the watches and timers the module set; the stores keep their values.
+void DropRegistrations(State& s) {
+    s.timers.Clear();
+    for (auto& list : s.watchLists) {
+        list->reads.clear();
+        list->writes.clear();
+    }
+    for (auto& flags : s.sfrFlags) flags &= static_cast<uint8_t>(~(Host::SfrHasReadWatch | Host::SfrHasWriteWatch));
+    for (auto& space : s.spaces)
+        if (space) {
+            space->reads.clear();
+            space->writes.clear();
+        }
+    for (auto& v : s.vtrs) {
+        v->reads.clear();
+        v->writes.clear();
+    }
+}
+
+}  // namespace
+
 int32_t Host::Start(const std::string& parameterLine) {
     State& s = S();
     if (!s.enumQx351) {
         s.lastError = "no module loaded";
         return 0;
     }
+    // A new start registers everything again: what the last start set goes first, so no watch
+    // or timer of a module list that is no longer in use can run.
+    if (s.started) {
+        DropRegistrations(s);
+        s.services.SfrSymbols = nullptr;
+    }
+    s.started = true;
     HostStartRecord& r = s.start;
     std::memset(r.ParameterLine, 0, sizeof r.ParameterLine);
     std::strncpy(r.ParameterLine, parameterLine.c_str(), sizeof r.ParameterLine - 1);
@@ -224,24 +254,11 @@ void Host::Unload() {
     h.ResetCallback = nullptr;
     h.InterruptCallback = nullptr;
     h.UpdateWindowsCallback = nullptr;
-    s.timers.Clear();
-    for (auto& list : s.watchLists) {
-        list->reads.clear();
-        list->writes.clear();
-    }
-    for (auto& flags : s.sfrFlags) flags &= static_cast<uint8_t>(~(SfrHasReadWatch | SfrHasWriteWatch));
-    for (auto& space : s.spaces)
-        if (space) {
-            space->reads.clear();
-            space->writes.clear();
-        }
-    for (auto& v : s.vtrs) {
-        v->reads.clear();
-        v->writes.clear();
-    }
+    DropRegistrations(s);
     s.clockVtr = nullptr;
     dlclose(s.library);
     s.library = nullptr;
+    s.started = false;
     s.enumQx351 = nullptr;
     s.dllQx3Cap = nullptr;
 }

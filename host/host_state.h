@@ -83,6 +83,7 @@ constexpr size_t SfrAttributeCount = 0x400;
 constexpr size_t DeviceStateBlockSize = 512;
 
 struct State {
+    bool started = false;  // a start was made since the module was loaded
     void Init();
 
     HostServices services{};

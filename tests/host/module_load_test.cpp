@@ -61,6 +61,24 @@ TEST_F(ModuleStart, StartResetsTheCpuOnceAndFillsTheStartRecord) {
     host().SetCpuResetHook(nullptr);
 }
 
+// A second start in one process registers the new device afresh: nothing the first one set
+// (watches of another module list, its timers) runs any more.
+TEST_F(ModuleStart, RestartOnAnotherDeviceDropsTheFirstStartsWatchesAndTimers) {
+    ASSERT_TRUE(Start("-P51XC"));
+    WriteSfr(0x89, 0x01);  // Timer 0 in mode 1, running: a timer is pending
+    WriteSfr(0x88, 0x10);
+    ASSERT_NE(host().NextTimerDue(), UINT64_MAX);
+    EXPECT_EQ(Stop(), 1);
+    ASSERT_TRUE(Start("-P51XC2"));
+    EXPECT_EQ(host().NextTimerDue(), UINT64_MAX);
+    for (const char* pin : {"PORT1", "PORT3"}) SetVtr(pin, 0x00);
+    WriteSfr(0xA8, 0x82);
+    WriteSfr(0x88, 0x10);
+    host().Advance(70000);
+    EXPECT_NE(PeekSfr(0x88) & 0x20, 0) << "Timer 0 of the second start runs and overflows";
+    EXPECT_EQ(Stop(), 1);
+}
+
 TEST_F(ModuleStart, OverlongParameterLineIsCutSafely) {
     std::string line = "-P52 " + std::string(5000, 'x');
     host().Start(line);
