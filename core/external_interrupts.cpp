@@ -45,19 +45,6 @@ uint8_t ReadPins(VtrHandle handle) {
     return value;
 }
 
-uint16_t ReadBits(uint32_t sfr, uint16_t mask) {
-    const SfrGroupEntry group[2] = {{sfr, mask}, {0, 0}};
-    uint16_t previous[2] = {}, current[2] = {};
-    Services->ReadSFR(group, previous, current);
-    return current[0];
-}
-
-void WriteBits(uint32_t sfr, uint16_t mask, uint16_t value) {
-    const SfrGroupEntry group[2] = {{sfr, mask}, {0, 0}};
-    const uint16_t values[2] = {value, 0};
-    Services->WriteSFR(group, values);
-}
-
 // One input with a mode bit: edge mode sets the flag on a falling edge, level mode makes
 // the flag follow the inverted pin.
 uint16_t EdgeOrLevel(uint16_t reg, uint16_t modeBit, uint16_t flagBit, uint8_t pin, uint8_t now, uint8_t last) {

@@ -60,19 +60,6 @@ uint16_t FindSlot(uint32_t sfr, uint16_t mask) {
 }
 
 // One masked SFR read or write outside the slot table.
-uint16_t ReadBits(uint32_t sfr, uint16_t mask) {
-    const SfrGroupEntry group[2] = {{sfr, mask}, {0, 0}};
-    uint16_t previous[2] = {}, current[2] = {};
-    Services->ReadSFR(group, previous, current);
-    return current[0];
-}
-
-void WriteBits(uint32_t sfr, uint16_t mask, uint16_t value) {
-    const SfrGroupEntry group[2] = {{sfr, mask}, {0, 0}};
-    const uint16_t values[2] = {value, 0};
-    Services->WriteSFR(group, values);
-}
-
 // STATUS is read-only to the program; the simulation's own writes raise the depth.
 void WriteStatusBits(uint16_t mask, uint16_t value) {
     ++InternalSfrWriteDepth;

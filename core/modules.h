@@ -4,6 +4,7 @@
 #include <cstdint>
 
 #include "core/host_interface.h"
+#include "core/module_state.h"
 
 namespace mavo {
 
@@ -50,5 +51,18 @@ inline WatchRecord VtrWatch(void (*callback)(), VtrRecord& vtr, uint8_t access, 
     return WatchRecord{{}, callback, reinterpret_cast<uintptr_t>(&vtr.Handle), access, WatchSizeVtr, 0, mask, 0};
 }
 inline WatchRecord WatchListEnd() { return WatchRecord{}; }
+
+// One SFR entry through the host's group services: the masked value now, a masked write.
+inline uint16_t ReadBits(uint32_t sfr, uint16_t mask) {
+    const SfrGroupEntry group[2] = {{sfr, mask}, {0, 0}};
+    uint16_t previous[2] = {}, current[2] = {};
+    Services->ReadSFR(group, previous, current);
+    return current[0];
+}
+inline void WriteBits(uint32_t sfr, uint16_t mask, uint16_t value) {
+    const SfrGroupEntry group[2] = {{sfr, mask}, {0, 0}};
+    const uint16_t values[2] = {value, 0};
+    Services->WriteSFR(group, values);
+}
 
 }  // namespace mavo

@@ -62,19 +62,6 @@ LateVtr gEwPin{"EW"};
 LateVtr gAin6{"AIN6"};
 LateVtr gAin7{"AIN7"};
 
-uint16_t ReadBits(uint32_t sfr, uint16_t mask) {
-    const SfrGroupEntry group[2] = {{sfr, mask}, {0, 0}};
-    uint16_t previous[2] = {}, current[2] = {};
-    Services->ReadSFR(group, previous, current);
-    return current[0];
-}
-
-void WriteBits(uint32_t sfr, uint16_t mask, uint16_t value) {
-    const SfrGroupEntry group[2] = {{sfr, mask}, {0, 0}};
-    const uint16_t values[2] = {value, 0};
-    Services->WriteSFR(group, values);
-}
-
 struct PconBits {
     uint16_t previous, current;
 };
