@@ -11,22 +11,15 @@
 #include <vector>
 
 #include "tests/irq/irq_fixture.h"
+#include "tests/support/window_driver.h"
 
 namespace mavo::test {
 namespace {
 
-QApplication& Qt() {
-    static int argc = 1;
-    static char name[] = "irq_tests";
-    static char* argv[] = {name, nullptr};
-    static QApplication* app = new QApplication(argc, argv);
-    return *app;
-}
-
 class InterruptWindowTest : public IrqFixture {
 protected:
     void SetUp() override {
-        Qt();
+        TestApplication();
         IrqFixture::SetUp();
     }
     void Open(const char* line) {
@@ -42,7 +35,7 @@ protected:
         ASSERT_NE(list_, nullptr);
         Refresh();
     }
-    void Refresh() { services().UpdateWindowsCallback(); }
+    void Refresh() { RefreshWindows(); }
     std::vector<std::string> Column(int column) {
         std::vector<std::string> texts;
         for (int i = 0; i < list_->topLevelItemCount(); ++i)

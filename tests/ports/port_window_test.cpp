@@ -9,33 +9,24 @@
 #include <string>
 
 #include "tests/support/module_fixture.h"
+#include "tests/support/window_driver.h"
 
 namespace {
-
-QApplication& Qt() {
-    static int argc = 1;
-    static char name[] = "ports_tests";
-    static char* argv[] = {name, nullptr};
-    static QApplication* app = new QApplication(argc, argv);
-    return *app;
-}
 
 class PortWindowTest : public mavo::test::ModuleFixture {
 protected:
     void SetUp() override {
-        Qt();
+        mavo::test::TestApplication();
         ModuleFixture::SetUp();
     }
     void Open(const char* menu, const char* caption) {
         entry_ = FindWindow(menu);
         ASSERT_NE(entry_, nullptr);
-        entry_->Open(const_cast<mavo::PeripheralWindow*>(entry_));
-        for (QWidget* w : QApplication::topLevelWidgets())
-            if (w->windowTitle() == caption && w->isVisible()) window_ = w;
+        window_ = mavo::test::OpenWindow(entry_, caption);
         ASSERT_NE(window_, nullptr);
         ASSERT_NE(entry_->State->Window, nullptr);
     }
-    void Refresh() { services().UpdateWindowsCallback(); }
+    void Refresh() { mavo::test::RefreshWindows(); }
     QLineEdit* Edit(const char* row) { return window_->findChild<QLineEdit*>(row); }
     QCheckBox* Box(const std::string& row, int bit) {
         return window_->findChild<QCheckBox*>(QString::fromStdString(row + "." + std::to_string(bit)));
@@ -47,19 +38,8 @@ protected:
             if (Box(row, n)->isChecked()) value |= 1 << n;
         return value;
     }
-    // Types into an edit box and leaves it.
-    void Type(QLineEdit* edit, const char* text) {
-        edit->setText(text);
-        QFocusEvent out(QEvent::FocusOut, Qt::TabFocusReason);
-        QApplication::sendEvent(edit, &out);
-        QApplication::processEvents();
-        Refresh();
-    }
-    void Click(QCheckBox* box) {
-        box->click();
-        QApplication::processEvents();
-        Refresh();
-    }
+    void Type(QLineEdit* edit, const char* text) { mavo::test::TypeInto(edit, text); }
+    void Click(QCheckBox* box) { mavo::test::ClickButton(box); }
     const mavo::PeripheralWindow* entry_ = nullptr;
     QWidget* window_ = nullptr;
 };

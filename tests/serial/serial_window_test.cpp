@@ -7,6 +7,7 @@
 #include <QLineEdit>
 
 #include "tests/support/module_fixture.h"
+#include "tests/support/window_driver.h"
 
 namespace mavo::test {
 namespace {
@@ -14,18 +15,10 @@ namespace {
 constexpr uint32_t SCON = 0x98, SBUF = 0x99, PCON = 0x87, TCON = 0x88, TMOD = 0x89, TH1 = 0x8D, T2CON = 0xC8,
                    RCAP2L = 0xCA, RCAP2H = 0xCB;
 
-QApplication& Qt() {
-    static int argc = 1;
-    static char name[] = "serial_tests";
-    static char* argv[] = {name, nullptr};
-    static QApplication* app = new QApplication(argc, argv);
-    return *app;
-}
-
 class SerialWindowTest : public ModuleFixture {
 protected:
     void SetUp() override {
-        Qt();
+        TestApplication();
         ModuleFixture::SetUp();
     }
     void Open(const char* menu = "&Serial") {
@@ -36,7 +29,7 @@ protected:
             if (w->isVisible() && w->findChild<QComboBox*>("Mode")) window_ = w;
         ASSERT_NE(window_, nullptr);
     }
-    void Refresh() { services().UpdateWindowsCallback(); }
+    void Refresh() { RefreshWindows(); }
     QString Text(const char* name) { return window_->findChild<QLineEdit*>(name)->text(); }
     QCheckBox* Box(const char* name) { return window_->findChild<QCheckBox*>(name); }
     bool HasLabel(const char* text) {
@@ -44,19 +37,8 @@ protected:
             if (l->text() == text) return true;
         return false;
     }
-    void Type(const char* name, const char* text) {
-        QLineEdit* edit = window_->findChild<QLineEdit*>(name);
-        edit->setText(text);
-        QFocusEvent out(QEvent::FocusOut, Qt::TabFocusReason);
-        QApplication::sendEvent(edit, &out);
-        QApplication::processEvents();
-        Refresh();
-    }
-    void Click(const char* name) {
-        Box(name)->click();
-        QApplication::processEvents();
-        Refresh();
-    }
+    void Type(const char* name, const char* text) { TypeInto(window_->findChild<QLineEdit*>(name), text); }
+    void Click(const char* name) { ClickButton(Box(name)); }
     void Timer1Baud() {
         WriteSfr(TMOD, 0x20);
         WriteSfr(TH1, 0xFD);

@@ -9,50 +9,31 @@
 #include <string>
 
 #include "tests/support/module_fixture.h"
+#include "tests/support/window_driver.h"
 
 namespace mavo {
 namespace {
 
 constexpr uint32_t T2CON = 0xC8, T2MOD = 0xC9, RCAP2L = 0xCA, RCAP2H = 0xCB;
 
-QApplication& Qt() {
-    static int argc = 1;
-    static char name[] = "timer2_tests";
-    static char* argv[] = {name, nullptr};
-    static QApplication* app = new QApplication(argc, argv);
-    return *app;
-}
-
 class Timer2WindowTest : public test::ModuleFixture {
 protected:
     void SetUp() override {
-        Qt();
+        test::TestApplication();
         ModuleFixture::SetUp();
     }
     void Open() {
         entry_ = FindWindow("Timer &2");
         ASSERT_NE(entry_, nullptr);
-        entry_->Open(const_cast<PeripheralWindow*>(entry_));
-        for (QWidget* w : QApplication::topLevelWidgets())
-            if (w->windowTitle() == "Timer/Counter 2" && w->isVisible()) window_ = w;
+        window_ = test::OpenWindow(entry_, "Timer/Counter 2");
         ASSERT_NE(window_, nullptr);
     }
-    void Refresh() { services().UpdateWindowsCallback(); }
+    void Refresh() { test::RefreshWindows(); }
     QLineEdit* Edit(const char* name) { return window_->findChild<QLineEdit*>(name); }
     QCheckBox* Box(const char* name) { return window_->findChild<QCheckBox*>(name); }
     std::string Mode() { return window_->findChild<QLabel*>("Mode")->text().toStdString(); }
-    void Type(QLineEdit* edit, const char* text) {
-        edit->setText(text);
-        QFocusEvent out(QEvent::FocusOut, Qt::TabFocusReason);
-        QApplication::sendEvent(edit, &out);
-        QApplication::processEvents();
-        Refresh();
-    }
-    void Click(QCheckBox* box) {
-        box->click();
-        QApplication::processEvents();
-        Refresh();
-    }
+    void Type(QLineEdit* edit, const char* text) { test::TypeInto(edit, text); }
+    void Click(QCheckBox* box) { test::ClickButton(box); }
     const PeripheralWindow* entry_ = nullptr;
     QWidget* window_ = nullptr;
 };

@@ -10,57 +10,33 @@
 #include <string>
 
 #include "tests/support/module_fixture.h"
+#include "tests/support/window_driver.h"
 
 namespace mavo {
 namespace {
 
 constexpr uint32_t TCON = 0x88, TMOD = 0x89, TL0 = 0x8A;
 
-QApplication& Qt() {
-    static int argc = 1;
-    static char name[] = "timers_tests";
-    static char* argv[] = {name, nullptr};
-    static QApplication* app = new QApplication(argc, argv);
-    return *app;
-}
-
 class TimerWindowTest : public test::ModuleFixture {
 protected:
     void SetUp() override {
-        Qt();
+        test::TestApplication();
         ModuleFixture::SetUp();
     }
     void Open(const char* menu, const char* caption) {
         entry_ = FindWindow(menu);
         ASSERT_NE(entry_, nullptr);
-        entry_->Open(const_cast<PeripheralWindow*>(entry_));
-        for (QWidget* w : QApplication::topLevelWidgets())
-            if (w->windowTitle() == caption && w->isVisible()) window_ = w;
+        window_ = test::OpenWindow(entry_, caption);
         ASSERT_NE(window_, nullptr);
     }
-    void Refresh() { services().UpdateWindowsCallback(); }
+    void Refresh() { test::RefreshWindows(); }
     QLineEdit* Edit(const char* name) { return window_->findChild<QLineEdit*>(name); }
     QCheckBox* Box(const char* name) { return window_->findChild<QCheckBox*>(name); }
     QComboBox* Combo(const char* name) { return window_->findChild<QComboBox*>(name); }
     std::string Status() { return window_->findChild<QLabel*>("Status")->text().toStdString(); }
-    void Type(QLineEdit* edit, const char* text) {
-        edit->setText(text);
-        QFocusEvent out(QEvent::FocusOut, Qt::TabFocusReason);
-        QApplication::sendEvent(edit, &out);
-        QApplication::processEvents();
-        Refresh();
-    }
-    void Click(QCheckBox* box) {
-        box->click();
-        QApplication::processEvents();
-        Refresh();
-    }
-    void Pick(QComboBox* combo, int index) {
-        combo->setCurrentIndex(index);
-        emit combo->activated(index);
-        QApplication::processEvents();
-        Refresh();
-    }
+    void Type(QLineEdit* edit, const char* text) { test::TypeInto(edit, text); }
+    void Click(QCheckBox* box) { test::ClickButton(box); }
+    void Pick(QComboBox* combo, int index) { test::PickItem(combo, index); }
     const PeripheralWindow* entry_ = nullptr;
     QWidget* window_ = nullptr;
 };
