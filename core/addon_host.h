@@ -1,5 +1,5 @@
 // The add-on library host: loads the add-on peripheral libraries of the parameter line,
-// calls their entry points with the VrexEvent codes, and keeps the run-time tables of the
+// calls their entry points with the VrexLibraryEvent codes, and keeps the run-time tables of the
 // add-on module that the Vrex services fill.
 #pragma once
 

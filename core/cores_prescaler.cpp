@@ -258,7 +258,7 @@ void PllWatchB() {
     if ((pllcon & 0x0A) == 0x02) {
         uint64_t r = CurrentSfr(Pllrdiv) * 4u + (pllcon >> 6);
         WriteSfr(PllconE9, uint8_t(pllcon | 0x01), 0xCB);
-        WritePllClock((r + 1) * f / ((CurrentSfr(Pllndiv) & 0x7F) + 1u));
+        WritePllClock((r + 1) * f / (CurrentSfr(Pllndiv) + 1u));
     } else {
         WriteSfr(PllconE9, uint8_t(pllcon & ~0x01), 0xCB);
         WritePllClock(0);
@@ -308,6 +308,8 @@ void ResetIc2() {
     SetResetValue(Cksel, oscA ? 1 : 0);
     SetResetValue(Osccon, oscA ? 1 : 2);
     ActiveOscillator = oscA ? XtalA.Handle : XtalB.Handle;
+    // Oscillator B runs six clocks per cycle in X1 as well (as the clock watch computes).
+    if (!oscA) ClockDivider = 6;
     UpdateCoreClock();
 }
 

@@ -262,6 +262,7 @@ void WriteSFRByte(uint32_t sfr, uint32_t value) {
     const SfrGroupEntry group[2] = {{sfr, 0xFF}, {0, 0}};
     const uint16_t values[2] = {static_cast<uint16_t>(value & 0xFF), 0};
     WriteGroup(group, values);
+    RequestWindowUpdate();
 }
 
 void SetSFRBits(uint32_t sfr, uint16_t mask, bool on) {
@@ -281,19 +282,13 @@ void SetVTRBits(VtrHandle vtr, uint16_t mask, bool on) {
 }
 
 void EditToSFR8(ui::Control edit, uint32_t sfr) {
-    if (auto value = ReadEdit8(edit, ReadSFRByte(sfr))) {
-        WriteSFRByte(sfr, *value);
-        RequestWindowUpdate();
-    }
+    if (auto value = ReadEdit8(edit, ReadSFRByte(sfr))) WriteSFRByte(sfr, *value);
 }
 
 void EditToSFR8IfChanged(ui::Control edit, uint32_t sfr) {
     const uint8_t present = ReadSFRByte(sfr);
     auto value = ReadEdit8(edit, present);
-    if (value && *value != present) {
-        WriteSFRByte(sfr, *value);
-        RequestWindowUpdate();
-    }
+    if (value && *value != present) WriteSFRByte(sfr, *value);
 }
 
 void EditToSFR16(ui::Control edit, uint32_t lowSfr, uint32_t highSfr) {
@@ -302,7 +297,6 @@ void EditToSFR16(ui::Control edit, uint32_t lowSfr, uint32_t highSfr) {
     if (value && *value != present) {
         WriteSFRByte(lowSfr, *value & 0xFF);
         WriteSFRByte(highSfr, *value >> 8);
-        RequestWindowUpdate();
     }
 }
 
@@ -314,7 +308,6 @@ void EditToSFR24(ui::Control edit, uint32_t lowSfr, uint32_t middleSfr, uint32_t
         WriteSFRByte(lowSfr, *value & 0xFF);
         WriteSFRByte(middleSfr, (*value >> 8) & 0xFF);
         WriteSFRByte(highSfr, *value >> 16);
-        RequestWindowUpdate();
     }
 }
 

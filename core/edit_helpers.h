@@ -47,9 +47,10 @@ std::optional<float> ReadEditFloatPrec(ui::Control edit, float previous, int dec
 std::optional<double> ReadEditDoublePrec(ui::Control edit, double previous, int decimals);
 
 // --- Register movers ----------------------------------------------------------------------
-// `sfr` is a tagged SFR address (0xF0000000 | number).
+// `sfr` is a tagged SFR address (0xF0000000 | number). Every helper that writes ends with
+// the refresh request; ReadSFRByte changes nothing and sends none.
 uint8_t ReadSFRByte(uint32_t sfr);
-void WriteSFRByte(uint32_t sfr, uint32_t value);  // no refresh request of its own
+void WriteSFRByte(uint32_t sfr, uint32_t value);
 void SetSFRBits(uint32_t sfr, uint16_t mask, bool on);
 void SetVTRBits(VtrHandle vtr, uint16_t mask, bool on);
 void EditToSFR8(ui::Control edit, uint32_t sfr);

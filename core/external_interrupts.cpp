@@ -109,10 +109,11 @@ void Evaluate() {
     gLastPort3 = p3;
     gLastPort4 = p4;
 
-    // The recover bit lets an external interrupt end idle (only a halted CPU is resumed).
-    if (v.recoverPin && gRecoverFromPowerDown && (ReadBits(kTcon, 0x0A) & 0x0A) && Services->Sleeping) {
-        LeaveIdle();
-        WriteBits(kPcon, 0x03, 0);
+    // The recover bit lets an external interrupt end idle and power down: IDL and PD are
+    // cleared (only a halted CPU is resumed).
+    if (v.recoverPin && gRecoverFromPowerDown && (ReadBits(kTcon, 0x0A) & 0x0A)) {
+        if (Services->Sleeping) LeaveIdle();
+        if (ReadBits(kPcon, 0x03)) WriteBits(kPcon, 0x03, 0);
     }
 }
 

@@ -5,7 +5,7 @@
  *
  *     int VrexEntry(int event, void *argument);
  *
- * which the module calls with the VrexEvent codes below, and it takes part in the
+ * which the module calls with the VrexLibraryEvent codes below, and it takes part in the
  * simulation through the Vrex services declared here: it defines SFRs, VTRs, interrupt
  * sources, watches, timers and menu items, and reads and writes the simulated chip.
  *
@@ -40,7 +40,7 @@ extern "C" {
 /* --- Entry point -------------------------------------------------------------------- */
 
 /* First argument of VrexEntry. */
-enum VrexEvent {
+enum VrexLibraryEvent {
     VREX_EVENT_CPU = 0,          /* may the library run? argument: uint32_t* CPU (8051 or 80251); 0 declines */
     VREX_EVENT_START = 1,        /* define everything; argument: VrexStartInfo*; 0 drops the
                                     library's watches, timers, menu items and interrupts */

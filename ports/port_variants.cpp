@@ -31,19 +31,15 @@ constexpr PortVariant Port3Of5122 = {&Port3Unit, ReadRule::Pins, WriteRule::Mode
 
 // --- Resets ------------------------------------------------------------------------------
 
+// The alternate functions let go of their pins. SavedAltOutput keeps the pins they held
+// low, so that the latch reset write right after releases those pins too; that recompute
+// then stores FFh.
 void Port1Reset() {
     Port1Busy = 0;
     Port1PinMasks.AltOutput = 0xFF;
-    Port1Unit.SavedAltOutput = 0xFF;
 }
-void Port2Reset() {
-    Port2PinMasks.AltOutput = 0xFF;
-    Port2Unit.SavedAltOutput = 0xFF;
-}
-void Port3Reset() {
-    Port3PinMasks.AltOutput = 0xFF;
-    Port3Unit.SavedAltOutput = 0xFF;
-}
+void Port2Reset() { Port2PinMasks.AltOutput = 0xFF; }
+void Port3Reset() { Port3PinMasks.AltOutput = 0xFF; }
 
 const SfrGroupEntry Port0ResetGroup[] = {{SfrAddress(0x80), 0xFF}, {0, 0}};
 const SfrGroupEntry Port1ResetGroup[] = {{SfrAddress(0x90), 0xFF}, {0, 0}};

@@ -1,4 +1,5 @@
 // Loading add-on libraries and the events they receive.
+#include <cstdio>
 #include <cstring>
 
 #include "tests/addon/addon_fixture.h"
@@ -14,6 +15,16 @@ std::string Format(const char* format, const std::string& path) {
     std::snprintf(text, sizeof text, format, path.c_str());
     return text;
 }
+
+// The event codes are what built add-ons were compiled against: their values never move.
+constexpr VrexLibraryEvent EventCodes[] = {VREX_EVENT_CPU,           VREX_EVENT_START,         VREX_EVENT_STOP,
+                                           VREX_EVENT_RESET,         VREX_EVENT_CLOCK_CHANGING,
+                                           VREX_EVENT_CLOCK_CHANGED, VREX_EVENT_HOST_RESET,   VREX_EVENT_NOTIFY};
+static_assert([] {
+    for (int i = 0; i < 8; ++i)
+        if (EventCodes[i] != i) return false;
+    return true;
+}());
 
 class AddonHostTest : public AddonFixture {};
 
@@ -137,12 +148,18 @@ TEST_F(AddonHostTest, DeclinedDefinitionRollsBackToTheLibrariesBefore) {
     EXPECT_EQ(services().VectorAddress & 0xFFFF, 0x43u);
 }
 
+// A file that is there but no loadable library counts as not found.
 TEST_F(AddonHostTest, MissingLibraryIsReportedAndTheStartGoesOn) {
     Probe& p = AddProbe("present.so");
-    ASSERT_TRUE(Start("-P52 -D absent.so -D present.so"));
-    ASSERT_EQ(boxes.size(), 1u);
+    std::FILE* broken = std::fopen((ScratchDir() + "/broken.so").c_str(), "w");
+    ASSERT_NE(broken, nullptr);
+    std::fputs("not a library\n", broken);
+    std::fclose(broken);
+    ASSERT_TRUE(Start("-P52 -D absent.so -D broken.so -D present.so"));
+    ASSERT_EQ(boxes.size(), 2u);
     EXPECT_EQ(boxes[0].text, Format(NotFound, ScratchDir() + "/absent.so"));
     EXPECT_EQ(boxes[0].buttons, ui::Buttons::Ok);
+    EXPECT_EQ(boxes[1].text, Format(NotFound, ScratchDir() + "/broken.so"));
     EXPECT_EQ(p.CountOf(VREX_EVENT_START), 1);
     EXPECT_TRUE(HasVtr("PORT1"));
 }

@@ -218,6 +218,11 @@ TEST_F(ClockTest, PllOutputIsComputedIn64Bits) {
     WriteSfr(0xEE, 0x01);
     WriteSfr(0xE9, 0x42);  // R = 1: 2 x f / 2
     EXPECT_EQ(VtrRaw("PLLCLK"), 40000000u);
+    WriteSfr(0xEE, 0xFF);  // N divides by the whole byte + 1
+    EXPECT_EQ(VtrRaw("PLLCLK"), 2u * 40000000 / 256);
+    WriteSfr(0xE9, 0x4A);  // PLL held in reset (bit 3)
+    EXPECT_EQ(VtrRaw("PLLCLK"), 0u);
+    EXPECT_EQ(PeekSfr(0xE9) & 0x01, 0);
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <ostream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "core/clock.h"
@@ -214,6 +215,125 @@ TEST_F(ClockUnits, Ad814ExternalClockSelectSwitchesOscillatorAndPll) {
     Write(0x9C, 0x00);
     EXPECT_EQ(Vtr("CLOCK"), 32768u * 512 / 96);
 }
+
+// --- Unit divisors of the per-unit X2 and prescaler families -------------------------------
+
+struct UnitDivisorCase {
+    const char* name;
+    PeripheralModule* core;
+    std::vector<std::pair<uint32_t, uint8_t>> writes;
+    uint32_t divider;
+    std::vector<std::pair<uint32_t*, uint32_t>> divisors;  // every other divisor stays 1
+};
+void PrintTo(const UnitDivisorCase& c, std::ostream* os) { *os << c.name; }
+class UnitDivisors : public ClockUnits, public ::testing::WithParamInterface<UnitDivisorCase> {};
+
+TEST_P(UnitDivisors, FollowTheirBits) {
+    const UnitDivisorCase& c = GetParam();
+    Start({c.core});
+    for (auto [sfr, value] : c.writes) Write(sfr, value);
+    EXPECT_EQ(ClockDivider, c.divider);
+    const std::pair<const char*, uint32_t*> all[] = {
+        {"Timer0", &Timer0ClockDivisor},   {"Timer1", &Timer1ClockDivisor},
+        {"Timer2", &Timer2ClockDivisor},   {"Timer2Baud", &Timer2BaudClockDivisor},
+        {"Serial0", &Serial0ClockDivisor}, {"Serial1Ex", &Serial1ExClockDivisor},
+        {"Pca", &PcaClockDivisor},         {"Watchdog", &WatchdogClockDivisor},
+        {"Can", &CanClockDivisor},         {"I2c", &I2cClockDivisor},
+        {"Spi", &SpiClockDivisor},         {"SmartCard", &SmartCardClockDivisor}};
+    for (auto [name, divisor] : all) {
+        uint32_t expected = 1;
+        for (auto [which, value] : c.divisors)
+            if (which == divisor) expected = value;
+        EXPECT_EQ(*divisor, expected) << name;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cores, UnitDivisors,
+    ::testing::Values(
+        UnitDivisorCase{"Reset591", &Core591, {}, 6, {{&I2cClockDivisor, 2}}},
+        UnitDivisorCase{"OneRegisterBit7", &Core51R2, {{0x8F, 0xC9}}, 6,
+                        {{&Timer2ClockDivisor, 2}, {&Timer2BaudClockDivisor, 2},
+                         {&WatchdogClockDivisor, 2}, {&CanClockDivisor, 2}, {&I2cClockDivisor, 2}}},
+        UnitDivisorCase{"TwoRegister", &Core51AC3, {{0x8F, 0xB1}, {0x9F, 0x01}}, 6,
+                        {{&Serial0ClockDivisor, 2}, {&PcaClockDivisor, 2}, {&CanClockDivisor, 2},
+                         {&SpiClockDivisor, 2}}},
+        UnitDivisorCase{"TwoRegisterX1", &Core51AC3, {{0x9F, 0x01}, {0x8F, 0xB0}}, 12, {}},
+        UnitDivisorCase{"WatchC", &CoreATRE2, {{0x8F, 0x85}, {0xAF, 0x03}}, 6,
+                        {{&Timer1ClockDivisor, 2}, {&I2cClockDivisor, 2}, {&SpiClockDivisor, 2},
+                         {&Serial1ExClockDivisor, 2}}},
+        UnitDivisorCase{"WatchCPrescaled", &CoreATRE2, {{0xAF, 0x03}, {0x97, 0xFD}}, 48, {}},
+        UnitDivisorCase{"WatchD", &Core5103, {{0x8F, 0x41}, {0xAF, 0x03}}, 6,
+                        {{&WatchdogClockDivisor, 2}, {&SpiClockDivisor, 2}, {&I2cClockDivisor, 2}}},
+        UnitDivisorCase{"WatchE", &Core5111, {{0xAF, 0x01}, {0x8F, 0x3B}}, 6,
+                        {{&Timer0ClockDivisor, 2}, {&Serial0ClockDivisor, 2}, {&PcaClockDivisor, 2},
+                         {&SpiClockDivisor, 2}}},
+        UnitDivisorCase{"WatchEPrescaled", &Core5111, {{0x97, 0xFC}}, 48, {}},
+        UnitDivisorCase{"WatchF", &Core5121, {{0x8F, 0x13}, {0xAF, 0x08}, {0x97, 0x0A}}, 24,
+                        {{&Timer0ClockDivisor, 2}, {&Serial0ClockDivisor, 2},
+                         {&SmartCardClockDivisor, 2}}},
+        UnitDivisorCase{"WatchFX1", &Core5121, {{0x8F, 0x12}, {0xAF, 0x08}}, 12,
+                        {{&SmartCardClockDivisor, 2}}},
+        UnitDivisorCase{"WatchG", &Core5122, {{0x97, 0x0C}, {0xAF, 0x01}, {0x8F, 0x43}}, 6,
+                        {{&Timer0ClockDivisor, 8}, {&WatchdogClockDivisor, 8},
+                         {&SpiClockDivisor, 8}}},
+        UnitDivisorCase{"WatchGX1", &Core5122, {{0x8F, 0x02}, {0x97, 0x0C}}, 48, {}}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// --- Reset values taken from the flash hardware byte -------------------------------------
+
+// The flash module's VTR list, reduced to the hardware byte.
+PeripheralModule FlashProbe = {nullptr, nullptr, nullptr, HwbVtrs, nullptr, nullptr, nullptr, 0};
+
+struct HardwareByteCase {
+    const char* name;
+    PeripheralModule* core;
+    uint8_t hwb;
+    uint32_t divider;
+    const char* oscillator;
+    std::vector<std::pair<uint32_t, uint8_t>> sfrs;  // reset values that follow the byte
+};
+void PrintTo(const HardwareByteCase& c, std::ostream* os) { *os << c.name; }
+class HardwareByteReset : public ClockUnits,
+                          public ::testing::WithParamInterface<HardwareByteCase> {};
+
+TEST_P(HardwareByteReset, SetsResetValuesAndAResetClockTheRegistersAgreeWith) {
+    const HardwareByteCase& c = GetParam();
+    Start({c.core, &FlashProbe});
+    SetVtr("HWB", c.hwb);
+    Reset();
+    EXPECT_EQ(ClockDivider, c.divider);
+    EXPECT_EQ(ActiveOscillator, Handle(c.oscillator));
+    EXPECT_EQ(Vtr("CLOCK"), Vtr(c.oscillator) / c.divider);
+    for (auto [sfr, value] : c.sfrs) EXPECT_EQ(Read(sfr), value) << std::hex << sfr;
+
+    // The first clock register write that keeps the CPU setting must keep the CPU clock.
+    uint32_t clock = Vtr("CLOCK");
+    Write(0x8F, uint8_t(Read(0x8F) ^ 0x02));  // Timer 0 unit bit only
+    EXPECT_EQ(Codes(), ChangingThenChanged);
+    EXPECT_EQ(ClockDivider, c.divider);
+    EXPECT_EQ(Vtr("CLOCK"), clock);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cores, HardwareByteReset,
+    ::testing::Values(
+        HardwareByteCase{"XcX2", &Core51XC, 0x7F, 6, "XTAL", {{0x8F, 0x01}, {0xA2, 0x00}}},
+        HardwareByteCase{"XcX1Auxr1", &Core51XC, 0xBF, 12, "XTAL", {{0x8F, 0x00}, {0xA2, 0x20}}},
+        HardwareByteCase{"Ac3X2", &Core51AC3, 0x7F, 6, "XTAL", {{0x8F, 0x01}, {0x8E, 0x14}}},
+        HardwareByteCase{"Ic2OscA", &Core51IC2, 0xFF, 12, "XTAL_A",
+                         {{0x85, 0x01}, {0x86, 0x01}, {0x8E, 0x02}, {0x8F, 0x00}}},
+        HardwareByteCase{"Ic2OscBX1", &Core51IC2, 0xD7, 6, "XTAL_B",
+                         {{0x85, 0x00}, {0x86, 0x02}, {0x8E, 0x00}, {0x8F, 0x00}}},
+        HardwareByteCase{"Ic2OscBX2", &Core51IC2, 0x5F, 6, "XTAL_B",
+                         {{0x85, 0x00}, {0x86, 0x02}, {0x8F, 0x01}, {0xA2, 0x00}}},
+        HardwareByteCase{"Ic2Auxr1", &Core51IC2, 0xBF, 12, "XTAL_A", {{0xA2, 0x20}}},
+        HardwareByteCase{"Rb2", &Core51RB2, 0x37, 6, "XTAL",
+                         {{0x8F, 0x01}, {0x8E, 0x00}, {0xA2, 0x20}}},
+        HardwareByteCase{"Re2Bmsel", &CoreATRE2, 0x3D, 6, "XTAL",
+                         {{0x8F, 0x01}, {0x8E, 0x02}, {0xA2, 0x00}, {0x92, 0x05}}},
+        HardwareByteCase{"Pll5132", &Core5132, 0x3F, 6, "XTAL", {{0x8F, 0x01}, {0xA2, 0x20}}}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 // --- Sub-clock of Timer 0 ----------------------------------------------------------------
 

@@ -340,6 +340,67 @@ TEST_F(EntryPointsTest, Sp35WithoutHandlerTableReportsAnOldHost) {
     EXPECT_NE(Output().find("Torvik.dll is too old. Instructions cannot be disabled\n"), std::string::npos);
 }
 
+// Every key of the device table starts and stops. What registration hands the host must be
+// sound for each: a symbol chain without a record twice in it (a record shared by two
+// modules of one list would loop the chain), 1 to 28 window entries with balanced submenus,
+// a state and a callback for every window, and a dialog id of its own for each window (the
+// id keys the saved layout).
+TEST_F(EntryPointsTest, EveryDeviceRegistersASoundTable) {
+    const char* const keys[] = {
+        "52", "51", "51R", "51R+", "51R2H", "51R2", "52X2", "51X", "52X", "54X", "51XR", "51XC", "51XC2", "51AC2",
+        "51AC3", "ATXC3", "5115", "51IC2", "51RB2", "51RC2", "51RD2", "ATRD2", "ATED2", "ATID2", "ATRE2", "ATIE2",
+        "51U", "53", "54", "51W", "52W", "58", "468", "RH051", "AD812", "AD814", "AD816", "AD824", "AD831",
+        "AD832", "AD834", "AD836", "AD841", "AD842", "AD843", "AD844", "AD845", "AD847", "AD848", "552", "554",
+        "591", "652", "51M", "310", "320", "390", "400", "520", "530", "5240", "5250", "7651", "1200", "1210",
+        "1211", "1212", "251S", "251T", "251G", "251A", "5101", "5103", "5111", "5112", "5121", "5122", "5131",
+        "5132", "51SND1", "660", "669", "V660", "V662", "V664", "505", "SST5X", "SSTF5X", "S554", "S554R", "1051",
+        "x051", "AT51", "AT52", "AT51R", "AT53", "8252", "8253", "uPSD33", "AT89LP2052", "AT89LP4052",
+        "DR8051CPU", "DR8051", "DR8051XP", "DR80390CPU", "DR80390", "DR80390XP", "DP8051CPU", "DP8051",
+        "DP8051XP", "DP80390CPU", "DP80390", "DP80390XP", "51FP1", "AN21", "FX", "FX2", "5000", "420", "550",
+        "51G", "575", "562", "750", "751", "752", "558", "592", "354", "374", "issi", "SP35", "RF24E2"};
+    ASSERT_EQ(std::size(keys), 133u);
+
+    for (const char* key : keys) {
+        SCOPED_TRACE(key);
+        int fds[2];
+        ASSERT_EQ(pipe(fds), 0);
+        pid_t pid = fork();
+        if (pid == 0) {
+            close(fds[0]);
+            std::string faults;
+            if (!Start(std::string("-P") + key)) faults += "start failed; ";
+            std::vector<const SfrDefinition*> chain = host().Symbols();
+            std::set<const SfrDefinition*> seen(chain.begin(), chain.end());
+            if (seen.size() != chain.size()) faults += "a symbol record stands twice in the chain; ";
+            const std::vector<const PeripheralWindow*> windows = Windows();
+            if (windows.empty() || windows.size() > 28)
+                faults += std::to_string(windows.size()) + " window entries; ";
+            int depth = 0;
+            std::set<int32_t> ids;
+            for (const PeripheralWindow* w : windows) {
+                const std::string text = w->MenuText ? w->MenuText : "(null)";
+                if (w->Kind == WindowKind::SubmenuBegin) ++depth;
+                if (w->Kind == WindowKind::SubmenuEnd && --depth < 0) faults += "submenu end without begin; ";
+                if (w->Kind != WindowKind::Item) continue;
+                if (!w->State || !w->Open) faults += text + " has no state or callback; ";
+                if (!ids.insert(w->DialogId).second) faults += text + " repeats dialog id " + std::to_string(w->DialogId) + "; ";
+            }
+            if (depth != 0) faults += "unbalanced submenus; ";
+            if (Stop() != 1) faults += "stop failed; ";
+            ssize_t written = write(fds[1], faults.data(), faults.size());
+            _exit(written == ssize_t(faults.size()) ? 0 : 1);
+        }
+        close(fds[1]);
+        std::string faults;
+        char buffer[4096];
+        for (ssize_t n; (n = read(fds[0], buffer, sizeof(buffer))) > 0;) faults.append(buffer, size_t(n));
+        close(fds[0]);
+        int status = 0;
+        waitpid(pid, &status, 0);
+        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "the start or stop crashed";
+        EXPECT_EQ(faults, "");
+    }
+}
+
 }  // namespace
 }  // namespace mavo
-

@@ -82,6 +82,17 @@ TEST_F(ExternalInterruptTest, RecoverBitLetsAnEdgeEndIdleOn251) {
     EXPECT_EQ(PeekSfr(0x87) & 0x03, 0);
 }
 
+TEST_F(ExternalInterruptTest, RecoverBitLetsAnEdgeClearPowerDownOn251) {
+    ASSERT_TRUE(Start("-P251G"));
+    WriteSfr(TCON, 0x01);
+    SetPin("PORT3", 0xFF);
+    WriteSfr(0x87, 0x22);  // RPD and PD: the run stops, PD stays set
+    ASSERT_EQ(PeekSfr(0x87) & 0x03, 0x02);
+    SetPin("PORT3", 0xFB);
+    EXPECT_EQ(PeekSfr(0x87) & 0x03, 0) << "the INT0 edge recovers from power down";
+    EXPECT_FALSE(Sleeping());
+}
+
 TEST_F(ExternalInterruptTest, WithoutRecoverBitIdleStaysOn251) {
     ASSERT_TRUE(Start("-P251G"));
     WriteSfr(TCON, 0x01);

@@ -195,6 +195,35 @@ TEST_F(InterruptSystemTest, IdleOf1200FamilyWakesOnlyForEnabledWakeUpSources) {
     EXPECT_EQ(PeekSfr(0x87) & 0x01, 0) << "IDL is cleared when idle ends";
 }
 
+// PLLCON.FINT: a service routine runs at the full core clock, the return restores CD.
+class FastInterruptClockTest : public InterruptSystemTest {
+protected:
+    void Check(const char* line, uint32_t slow, uint32_t fast) {
+        ASSERT_TRUE(Start(line, 32768));
+        WriteSfr(0xD7, 0x0B);  // PLLCON: FINT, CD = 3
+        ASSERT_EQ(VtrRaw("CLOCK"), slow);
+        EdgeMode();
+        WriteSfr(IE, 0x81);
+        RequestInt0();
+        ASSERT_EQ(CheckAfterGate(), 0x03);
+        EXPECT_EQ(VtrRaw("CLOCK"), fast) << "taken with FINT";
+        Reti();
+        IrqFixture::Check();
+        EXPECT_EQ(VtrRaw("CLOCK"), slow) << "the return restores the divider of CD";
+        WriteSfr(0xD7, 0x03);  // FINT clear
+        services().ActiveInterruptLevels = 0;
+        RequestInt0();
+        ASSERT_EQ(CheckAfterGate(), 0x03);
+        EXPECT_EQ(VtrRaw("CLOCK"), slow) << "taken without FINT";
+    }
+};
+
+TEST_F(FastInterruptClockTest, TwelveClockCore) { Check("-PAD824", 32768u * 384 / 96, 32768u * 384 / 12); }
+
+TEST_F(FastInterruptClockTest, SingleCycleCoreRunsOnePllClockPerCycle) {
+    Check("-PAD842", 32768u * 512 / 8, 32768u * 512);
+}
+
 struct FamilyNames {
     const char* line;
     std::vector<std::pair<const char*, uint32_t>> names;

@@ -282,5 +282,41 @@ TEST_F(SerialChannelTest, StartConnectsTheSerialWindow) {
     ASSERT_NE(FindWindow("&Serial"), nullptr);
 }
 
+// The 251S counts in states: the channel, Timer 1 and Timer 2 divisors are all 6 there.
+class SerialDivisorTest : public SerialChannelTest {
+protected:
+    void SetUp() override {
+        ModuleFixture::SetUp();
+        ASSERT_TRUE(Start("-P251S"));
+    }
+};
+
+TEST_F(SerialDivisorTest, FrameTimesScaleWithTheCoreDivisors) {
+    struct Case {
+        const char* name;
+        uint8_t scon, pcon, t2con;
+        int64_t frame;
+    };
+    const Case cases[] = {
+        {"mode 0: 8 x 6", 0x00, 0x00, 0x00, 48},
+        {"mode 2: 6 x 704 / 12", 0x80, 0x00, 0x00, 352},
+        {"mode 2 SMOD: 6 x 352 / 12", 0x80, 0x80, 0x00, 176},
+        {"mode 1 Timer 1: 3 x 6 x 320", 0x40, 0x00, 0x00, 5760},
+        {"mode 1 Timer 1 SMOD", 0x40, 0x80, 0x00, 2880},
+        {"mode 3 Timer 1: 3 x 6 x 352", 0xC0, 0x00, 0x00, 6336},
+        {"mode 1 Timer 2: 20 x (6 x 320 / 12)", 0x40, 0x00, 0x14, 3200},
+    };
+    Timer1Baud();
+    WriteSfr(RCAP2L, 0xEC);
+    WriteSfr(RCAP2H, 0xFF);
+    for (const Case& c : cases) {
+        WriteSfr(PCON, c.pcon);
+        WriteSfr(T2CON, c.t2con);
+        WriteSfr(SCON, c.scon);
+        Send(0x5A);
+        EXPECT_EQ(CyclesToTi(), c.frame) << c.name;
+    }
+}
+
 }  // namespace
 }  // namespace mavo::test

@@ -8,6 +8,7 @@
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <vector>
 
 #include "tests/e2e/firmware_fixture.h"
 
@@ -71,6 +72,27 @@ TEST_F(SerialFirmwareTest, InterruptRoutineSeesEveryTransmission) {
     EXPECT_EQ(r.reason, StopReason::JumpToSelf);
     ExpectAllChecksPassed(2);
     EXPECT_EQ(host().TakeSerialOutput("WIN"), "abc");
+}
+
+TEST_F(SerialFirmwareTest, EveryModeSendsItsFrameAndTheReceiverFollowsRenRiAndSm2) {
+    if (!FirmwareBuilt("serial_modes")) GTEST_SKIP() << "sdcc firmware not built";
+    ASSERT_TRUE(LoadWithModule("serial_modes", "-P52", 11059200));
+    std::vector<uint32_t> frames;
+    host().SetSerialOutput("WIN", [&frames](uint32_t value) { frames.push_back(value); });
+    // Three characters for mode 1, then one data byte that SM2 must drop in mode 3.
+    host().QueueSerialInput("WIN", "xyzq");
+    const host::RunResult r = Run(2000000);
+    EXPECT_EQ(r.reason, StopReason::JumpToSelf);
+    ExpectAllChecksPassed(4);
+    const std::vector<uint32_t> expected = {0x141, 0x042, 0x143, 0x044, 'x', 'y', 'z'};
+    EXPECT_EQ(frames, expected);
+    EXPECT_EQ(host().SerialInputPending("WIN"), 0u) << "the refused byte was taken and dropped";
+    // Cycles from the SBUF write to TI seen, with a few cycles of polling loop.
+    const unsigned mode2 = X(kData) | X(kData + 1) << 8, mode0 = X(kData + 2) | X(kData + 3) << 8;
+    EXPECT_GE(mode2, 58u);
+    EXPECT_LE(mode2, 58u + 6u);
+    EXPECT_GE(mode0, 8u);
+    EXPECT_LE(mode0, 8u + 6u);
 }
 
 TEST_F(SerialFirmwareTest, EchoReturnsTheQueuedInput) {

@@ -98,6 +98,24 @@ TEST_F(SerialWindowTest, RatesPerDirectionAndWithoutSource) {
     EXPECT_EQ(Text("ReceiveBaud"), "921600");
 }
 
+TEST_F(SerialWindowTest, RatesFollowTheCoreDivisors) {
+    ASSERT_TRUE(Start("-P251S"));  // two clocks a state; channel and timer divisors 6
+    Timer1Baud();
+    WriteSfr(RCAP2L, 0xEC);
+    WriteSfr(RCAP2H, 0xFF);
+    WriteSfr(T2CON, 0x14);  // TCLK, TR2
+    WriteSfr(SCON, 0x50);
+    Open();
+    EXPECT_EQ(Text("TransmitBaud"), "18750");  // 12 MHz / (20 x 32) x 12 / (6 x 2)
+    EXPECT_EQ(Text("ReceiveBaud"), "10416");   // 12 MHz / (3 x 6 x 2 x 32)
+    WriteSfr(SCON, 0x10);
+    Refresh();
+    EXPECT_EQ(Text("TransmitBaud"), "1000000");  // 12 MHz / (6 x 2)
+    WriteSfr(SCON, 0x90);
+    Refresh();
+    EXPECT_EQ(Text("ReceiveBaud"), "187500");  // 12 MHz / 64 x 12 / (6 x 2)
+}
+
 TEST_F(SerialWindowTest, FrameErrorBoxAndModeComboUnderSmod0) {
     ASSERT_TRUE(Start("-P52"));
     WriteSfr(SCON, 0x40);
@@ -158,6 +176,45 @@ TEST_F(SerialWindowTest, NamingOfTheOtherRecords) {
     EXPECT_TRUE(HasLabel("S0CON:"));
     EXPECT_TRUE(HasLabel("S0BUF:"));
 }
+
+// What each device's record names: VTRs, symbols, the menu entry and the window's texts.
+struct Naming {
+    const char* key;
+    const char* input;   // input VTR
+    const char* scon;    // SCON symbol
+    const char* ti;      // TI bit symbol
+    const char* menu;
+    const char* title;
+    const char* sconLabel;
+    const char* tiBox;
+    const char* smodBox;
+};
+
+class SerialNamingTest : public SerialWindowTest, public ::testing::WithParamInterface<Naming> {};
+
+TEST_P(SerialNamingTest, RecordGivesItsNames) {
+    const Naming& n = GetParam();
+    ASSERT_TRUE(Start(std::string("-P") + n.key));
+    EXPECT_TRUE(HasVtr(n.input));
+    EXPECT_NE(FindSymbol(n.scon), nullptr);
+    EXPECT_NE(FindSymbol(n.ti), nullptr);
+    Open(n.menu);
+    EXPECT_EQ(window_->windowTitle(), n.title);
+    EXPECT_TRUE(HasLabel(n.sconLabel));
+    EXPECT_EQ(Box("TI")->text(), n.tiBox);
+    EXPECT_EQ(Box("SMOD")->text(), n.smodBox);
+    EXPECT_EQ(Box("SMOD0")->text(), "SMOD0");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Records, SerialNamingTest,
+    ::testing::Values(Naming{"52", "SIN", "SCON", "TI", "&Serial", "Serial Channel", "SCON:", "TI", "SMOD1"},
+                      Naming{"320", "S0IN", "SCON0", "TI_0", "Serial &0", "Serial  Channel 0", "SCON0:", "TI_0",
+                             "SMOD_0"},
+                      Naming{"251T", "S0IN", "SCON", "TI", "Serial &0", "Serial  Channel 0", "SCON:", "TI", "SMOD1"},
+                      Naming{"58", "S0IN", "SCON", "TI", "Serial &0", "Serial  Channel 0", "SCON:", "TI", "SMOD"},
+                      Naming{"660", "SIN", "S0CON", "TI", "&Serial", "Serial Channel", "S0CON:", "TI", "SMOD1"}),
+    [](const ::testing::TestParamInfo<Naming>& info) { return std::string("Key") + info.param.key; });
 
 }  // namespace
 }  // namespace mavo::test

@@ -24,6 +24,18 @@ TEST_F(Timer2Firmware, ReloadInterruptsCaptureAndT2exReload) {
     EXPECT_LT(r.cycles, 25000u);
 }
 
+// DCEN: the program holds T2EX low and the count runs down to RCAP2, loads FFFFh, sets TF2
+// and toggles EXF2 at each arrival; with T2EX high it counts up again. The firmware checks
+// the registers and times a period on Timer 0.
+TEST_F(Timer2Firmware, UpDownCountingWithDcen) {
+    if (!FirmwareBuilt("timer2_updown")) GTEST_SKIP() << "sdcc firmware not built";
+    ASSERT_TRUE(LoadWithModule("timer2_updown", "-P51R", 12000000));
+    const host::RunResult r = Run(200000);
+    EXPECT_EQ(r.reason, StopReason::JumpToSelf);
+    ExpectAllChecksPassed(6);
+    EXPECT_LT(r.cycles, 5000u);
+}
+
 // Clock-out on P1.0: the pin toggles at each reload, every 170 or 171 cycles (1024 counts of
 // six per cycle), and returns to 1 when the program clears T2OE.
 TEST_F(Timer2Firmware, ClockOutTogglesP10AtTheReloadRate) {

@@ -290,6 +290,34 @@ TEST_F(Timer2Test, DcenInCaptureModeCountsUp) {
     EXPECT_FALSE(Flag(TF2));
 }
 
+// DCEN turns the count only in auto-reload mode: a baud-rate generator and the clock-out
+// keep counting up, six per cycle, whatever T2EX says.
+struct UpCase {
+    const char* name;
+    uint8_t t2con;
+    uint8_t t2mod;
+};
+
+class DcenOutsideAutoReload : public Timer2Test, public ::testing::WithParamInterface<UpCase> {};
+
+TEST_P(DcenOutsideAutoReload, CountsUpAtTheFastRate) {
+    const UpCase& c = GetParam();
+    Begin("-P51R");
+    Pins(true, false);
+    SetCount(0x0005);
+    WriteSfr(T2MOD, c.t2mod);
+    WriteSfr(T2CON, c.t2con);
+    Advance(10);
+    EXPECT_EQ(Count(), 0x0005 + 60);
+    EXPECT_FALSE(Flag(TF2));
+    EXPECT_FALSE(Flag(EXF2));
+}
+
+INSTANTIATE_TEST_SUITE_P(Modes, DcenOutsideAutoReload,
+                         ::testing::Values(UpCase{"BaudRate", RCLK | TCLK | TR2, DCEN},
+                                           UpCase{"ClockOut", TR2, DCEN | T2OE}),
+                         [](const ::testing::TestParamInfo<UpCase>& info) { return std::string(info.param.name); });
+
 // T2OE: each reload inverts P1.0 through the port; TF2 stays clear; clearing T2OE
 // returns the pin to 1.
 TEST_F(Timer2Test, ClockOutTogglesP10AtEachReload) {
@@ -316,6 +344,30 @@ TEST_F(Timer2Test, ClockOutTogglesP10AtEachReload) {
     Advance(1);
     EXPECT_EQ(Port1() & 1, 1);
     EXPECT_TRUE(Flag(TF2));
+}
+
+// While the clock-out holds P1.0 low, the pin cannot be driven high from outside; once
+// T2OE is cleared the port releases it and an outside low is accepted again.
+TEST_F(Timer2Test, ClockOutLowRefusesAnOutsideHighOnP10) {
+    Begin("-P51R");
+    SetReload(0xFFF4);
+    SetCount(0xFFF4);
+    WriteSfr(T2MOD, T2OE);
+    WriteSfr(T2CON, TR2);
+    Advance(2);
+    ASSERT_EQ(Port1(), 0xFE);
+    boxes.clear();
+    SetVtr("PORT1", 0xFF);
+    EXPECT_EQ(Port1(), 0xFE);
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_EQ(boxes[0].caption, "Port 1 Error");
+    EXPECT_EQ(PeekSfr(0x90), 0xFF) << "the latch is not touched";
+    WriteSfr(T2CON, 0);
+    WriteSfr(T2MOD, 0);
+    EXPECT_EQ(Port1(), 0xFF);
+    SetVtr("PORT1", 0xFE);
+    EXPECT_EQ(Port1(), 0xFE);
+    EXPECT_EQ(boxes.size(), 1u);
 }
 
 // The toggle comes at the cycle the sixfold count passes FFFFh: 1024 counts take 171 cycles.
@@ -431,6 +483,49 @@ TEST_F(Timer2Test, Pcona51MStopsTheTimer) {
     EXPECT_EQ(Count(), 105);
 }
 
+// The form without T2MOD holds its count while the CPU is powered down (the ADuC simulates
+// power down and wakes on INT0 with PCON bit 5).
+TEST_F(Timer2Test, PlainFormHoldsItsCountInPowerDown) {
+    ASSERT_TRUE(Start("-PAD834", 32768));
+    WriteSfr(0x88, 0x01);  // IT0
+    WriteSfr(IE, 0x81);    // EA, EX0
+    WriteSfr(T2CON, TR2);
+    Advance(1000);
+    const uint16_t before = Count();
+    ASSERT_GT(before, 0);
+    WriteSfr(0x87, 0x22);  // PD, INT0 wakes
+    ASSERT_NE(services().Sleeping, 0u);
+    Advance(100000);
+    EXPECT_EQ(Count(), before);
+    EXPECT_FALSE(Flag(TF2));
+    SetSfrBit(0x88, 1, true);  // IE0
+    InterruptTaken();
+    ASSERT_EQ(services().Sleeping, 0u);
+    Advance(1000);
+    EXPECT_GT(Count(), before);
+}
+
+// AD845/847/848: T2 is P2.3 and T2EX P2.4; the pins of Port 1 do nothing to the timer.
+TEST_F(Timer2Test, Ad845TakesItsPinsFromPort2) {
+    Begin("-PAD845");
+    WriteSfr(T2CON, EXEN2 | TR2 | CPRL2);
+    Advance(0x1000);
+    SetVtr("PORT1", 0xFC);
+    EXPECT_FALSE(Flag(EXF2));
+    SetVtr("PORT2", 0xEF);  // P2.4 falls: capture
+    EXPECT_TRUE(Flag(EXF2));
+    EXPECT_NE(Reload(), 0);
+    EXPECT_EQ(Reload(), Count());
+
+    WriteSfr(T2CON, TR2 | CT2);
+    SetCount(0);
+    SetVtr("PORT1", 0xFF);
+    SetVtr("PORT1", 0xFE);
+    EXPECT_EQ(Count(), 0);
+    SetVtr("PORT2", 0xF7);  // P2.3 falls: one count
+    EXPECT_EQ(Count(), 1);
+}
+
 // --- Records ------------------------------------------------------------------------------
 
 TEST_F(Timer2Test, ResetClearsTheRegistersAndStopsTheTimer) {
@@ -444,6 +539,26 @@ TEST_F(Timer2Test, ResetClearsTheRegistersAndStopsTheTimer) {
     Advance(100000);
     EXPECT_EQ(Count(), 0);
     EXPECT_EQ(Port1() & 1, 1);
+}
+
+// A reset while the clock-out holds P1.0 low releases the pin with everything else: no
+// phantom outside low is left on it.
+TEST_F(Timer2Test, ResetReleasesAClockOutPinHeldLow) {
+    Begin("-P51R");
+    SetReload(0xFFF4);
+    SetCount(0xFFF4);
+    WriteSfr(T2MOD, T2OE);
+    WriteSfr(T2CON, TR2);
+    Advance(2);
+    ASSERT_EQ(Port1(), 0xFE);
+    host().ResetCpu();
+    EXPECT_EQ(Port1(), 0xFF);
+    EXPECT_EQ(ReadSfr(0x90), 0xFF);
+    // The pin is an ordinary port pin again: an outside low is kept until released.
+    SetVtr("PORT1", 0xFE);
+    WriteSfr(0x90, 0xFF);
+    EXPECT_EQ(Port1(), 0xFE);
+    EXPECT_TRUE(boxes.empty());
 }
 
 struct FormRow {

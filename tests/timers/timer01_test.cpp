@@ -312,6 +312,41 @@ TEST_F(Timer01Test, PowerDownHoldsTheCount) {
     EXPECT_FALSE(Flag(TF0));
 }
 
+// In mode 3 all three counters (TL0, TH0 and Timer 1) hold in power down and go on from
+// the cycle of the wake-up (INT0 with PCON bit 5 on the ADuC).
+TEST_F(Timer01Test, PowerDownHoldsTheSplitCountersAndWakingResumesThem) {
+    Begin("-PAD816");
+    WriteSfr(TCON, 0x01);  // IT0
+    WriteSfr(IE, 0x81);    // EA, EX0
+    WriteSfr(TMOD, 0x13);  // Timer 1 mode 1, Timer 0 mode 3
+    WriteSfr(TL0, 0x10);
+    SetSfrBit(TCON, 4, true);
+    SetSfrBit(TCON, 6, true);
+    Advance(100);
+    const uint8_t tl0 = ReadSfr(TL0), th0 = ReadSfr(TH0);
+    const uint16_t t1 = Count1();
+    ASSERT_GT(th0, 0);
+    ASSERT_GT(t1, 0);
+    WriteSfr(PCON, 0x22);  // power down, INT0 wakes
+    ASSERT_NE(services().Sleeping, 0u);
+    Advance(100000);
+    EXPECT_EQ(ReadSfr(TL0), tl0);
+    EXPECT_EQ(ReadSfr(TH0), th0);
+    EXPECT_EQ(Count1(), t1);
+    EXPECT_FALSE(Flag(TF0 | TF1));
+
+    SetSfrBit(TCON, 1, true);  // IE0
+    bool taken = false;
+    for (int i = 0; i < 3 && !taken; ++i)
+        if (!InterruptCheck(&taken)) break;
+    ASSERT_EQ(services().Sleeping, 0u);
+    Advance(100);
+    // The same 100 cycles as before power down, counted by each part again.
+    EXPECT_EQ(ReadSfr(TL0) - tl0, tl0 - 0x10);
+    EXPECT_EQ(ReadSfr(TH0) - th0, th0);
+    EXPECT_EQ(Count1() - t1, t1);
+}
+
 TEST_F(Timer01Test, ResetStopsTheTimers) {
     Begin();
     WriteSfr(TMOD, 0x11);

@@ -189,7 +189,6 @@ TEST_F(EditTest, WideMoversWriteLowBeforeHigh) {
     EXPECT_EQ(host.writes[0].value, 0x34);
     EXPECT_EQ(host.writes[1].sfr, SfrAddress(0x8C));
     EXPECT_EQ(host.writes[1].value, 0x12);
-    EXPECT_EQ(host.refreshRequests, 1);
 
     host.writes.clear();
     EditToSFR16(Edit("4660"), SfrAddress(0x8A), SfrAddress(0x8C));  // the same value
@@ -202,6 +201,34 @@ TEST_F(EditTest, WideMoversWriteLowBeforeHigh) {
     EXPECT_EQ(host.writes[1].value, 0xCD);
     EXPECT_EQ(host.writes[2].sfr, SfrAddress(0xE3));
     EXPECT_EQ(host.writes[2].value, 0xAB);
+}
+
+// The host's own windows must show every byte a peripheral window wrote: each write of a
+// mover is followed by its refresh request, also a lone WriteSFRByte.
+TEST_F(EditTest, EveryWriteEndsWithARefreshRequest) {
+    struct Case {
+        const char* name;
+        void (*move)(ui::Control);
+        size_t writes;
+    };
+    const Case cases[] = {
+        {"WriteSFRByte", [](ui::Control) { WriteSFRByte(SfrAddress(0x90), 0x21); }, 1},
+        {"EditToSFR8", [](ui::Control e) { EditToSFR8(e, SfrAddress(0x90)); }, 1},
+        {"EditToSFR8IfChanged", [](ui::Control e) { EditToSFR8IfChanged(e, SfrAddress(0x90)); }, 1},
+        {"EditToSFR16", [](ui::Control e) { EditToSFR16(e, SfrAddress(0x8A), SfrAddress(0x8C)); }, 2},
+        {"EditToSFR24", [](ui::Control e) { EditToSFR24(e, SfrAddress(0xE1), SfrAddress(0xE2), SfrAddress(0xE3)); }, 3},
+        {"SetSFRBits", [](ui::Control) { SetSFRBits(SfrAddress(0xA8), 0x10, true); }, 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::memset(host.sfr, 0, sizeof host.sfr);
+        host.writes.clear();
+        host.refreshRequests = 0;
+        c.move(Edit("0x42"));
+        ASSERT_EQ(host.writes.size(), c.writes);
+        for (size_t i = 0; i < c.writes; ++i) EXPECT_EQ(host.writes[i].refreshesBefore, int(i)) << i;
+        EXPECT_EQ(host.refreshRequests, int(c.writes));
+    }
 }
 
 TEST_F(EditTest, BitSettersChangeOnlyTheMaskedBits) {

@@ -30,7 +30,7 @@ void WriteSfr(const SfrGroupEntry* group, const uint16_t* values) {
     for (int i = 0; group[i].Address; ++i) {
         uint8_t& cell = current->sfr[group[i].Address & 0xFF];
         cell = static_cast<uint8_t>((cell & ~group[i].Mask) | (values[i] & group[i].Mask));
-        current->writes.push_back({group[i].Address, group[i].Mask, values[i]});
+        current->writes.push_back({group[i].Address, group[i].Mask, values[i], current->refreshRequests});
     }
 }
 
@@ -149,7 +149,10 @@ TestWindowTable::TestWindowTable(const std::vector<int>& ids) {
     for (size_t i = 0; i < ids.size(); ++i) {
         const Callbacks& cb = AllCallbacks().at(i);
         states_[i] = WindowState{0, nullptr, 0, {-1, -1, -1, -1}, cb.update, cb.close};
-        entries_.push_back(PeripheralWindow{WindowKind::Item, "Test", cb.open, 0, ids[i], &states_[i]});
+        if (ids[i] == 0)  // a submenu entry: dialog id 0, no callback, no state
+            entries_.push_back(PeripheralWindow{WindowKind::SubmenuBegin, "Sub", nullptr, 0, 0, nullptr});
+        else
+            entries_.push_back(PeripheralWindow{WindowKind::Item, "Test", cb.open, 0, ids[i], &states_[i]});
     }
     entries_.push_back(PeripheralWindow{WindowKind::End, nullptr, nullptr, 0, 0, nullptr});
     Publish();

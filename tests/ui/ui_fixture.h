@@ -26,6 +26,7 @@ struct SfrWrite {
     uint32_t sfr;
     uint16_t mask;
     uint16_t value;
+    int refreshesBefore = 0;  // refresh requests the host had received before this write
 };
 
 class FakeHost {
@@ -68,6 +69,7 @@ protected:
 // HostServices.WindowList.
 class TestWindowTable {
 public:
+    // One window entry per id; id 0 stands for a submenu entry (no state, no callback).
     explicit TestWindowTable(const std::vector<int>& ids);
     ~TestWindowTable();
     PeripheralWindow* Entry(int dialogId);

@@ -122,6 +122,16 @@ TEST_F(WindowLayoutTest, GroupOfAnUnknownIdIsSkippedAndLaterGroupsApply) {
     EXPECT_EQ(table.State(82).Rect[0], 20);
 }
 
+// Submenu entries carry dialog id 0 and no state: a group for id 0 finds no window and
+// the groups after it still apply.
+TEST_F(WindowLayoutTest, GroupForASubmenuIdIsSkipped) {
+    host.texts["DLGMavo"] = "(0=5,5,50,50,1)(98=10,10,110,110,1)";
+    TestWindowTable table({0, 98});
+    RestoreWindowLayout();
+    ASSERT_NE(table.Window(98), nullptr);
+    EXPECT_EQ(table.State(98).Rect[0], 10);
+}
+
 struct MalformedCase {
     const char* text;
     bool applies98;  // the group of 98 took effect
