@@ -8,14 +8,6 @@
 
 namespace mavo {
 
-void AttachLateVtr(LateVtr& vtr, void (*writeCallback)()) {
-    vtr.Handle = Services->FindVTR(vtr.Name);
-    if (!vtr.Handle || !writeCallback) return;
-    vtr.Watch = WatchRecord{{}, writeCallback, reinterpret_cast<uintptr_t>(&vtr.Handle),
-                            WatchAccess::Write, WatchSizeVtr, 0, 0xFF, 0};
-    Services->SetWatch(&vtr.Watch);
-}
-
 namespace {
 
 constexpr uint32_t kTcon = SfrAddress(0x88);

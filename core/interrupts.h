@@ -5,6 +5,7 @@
 #include <cstdint>
 
 #include "core/host_interface.h"
+#include "core/modules.h"
 
 namespace mavo {
 
@@ -89,14 +90,5 @@ extern PeripheralModule Nmi251G;                   // NMI pin VTR
 
 namespace mavo {
 
-// A VTR that another module defines and that may be missing on a device (its module not
-// being in the list). Looked up by name at ModuleEvent::StartComplete; when a callback is
-// given and the VTR exists, a write watch is set on it then.
-struct LateVtr {
-    const char* Name;
-    VtrHandle Handle = nullptr;
-    WatchRecord Watch{};
-};
-void AttachLateVtr(LateVtr& vtr, void (*writeCallback)());
 
 }  // namespace mavo

@@ -50,6 +50,14 @@ void SetWatches(WatchRecord* watches) {
 
 }  // namespace
 
+void AttachLateVtr(LateVtr& vtr, void (*writeCallback)(), uint16_t mask) {
+    vtr.Handle = Services->FindVTR(vtr.Name);
+    if (!vtr.Handle || !writeCallback) return;
+    vtr.Watch = WatchRecord{{}, writeCallback, reinterpret_cast<uintptr_t>(&vtr.Handle),
+                            WatchAccess::Write, WatchSizeVtr, 0, mask, 0};
+    Services->SetWatch(&vtr.Watch);
+}
+
 void BroadcastModuleEvent(int code) {
     ForEachModule([code](PeripheralModule& module) {
         if (module.Event) module.Event(code);

@@ -52,6 +52,16 @@ inline WatchRecord VtrWatch(void (*callback)(), VtrRecord& vtr, uint8_t access, 
 }
 inline WatchRecord WatchListEnd() { return WatchRecord{}; }
 
+// A VTR that another module defines and that may be missing on a device (its module not
+// being in the list). Looked up by name at ModuleEvent::StartComplete; when a callback is
+// given and the VTR exists, a write watch with the mask is set on it then.
+struct LateVtr {
+    const char* Name;
+    VtrHandle Handle = nullptr;
+    WatchRecord Watch{};
+};
+void AttachLateVtr(LateVtr& vtr, void (*writeCallback)(), uint16_t mask = 0xFF);
+
 // One SFR entry through the host's group services: the masked value now, a masked write.
 inline uint16_t ReadBits(uint32_t sfr, uint16_t mask) {
     const SfrGroupEntry group[2] = {{sfr, mask}, {0, 0}};

@@ -89,19 +89,19 @@ uint8_t ReadP3sfs(uint8_t* previous) {
 }
 
 // The PORT4 pin VTR of the 5111/5112, found at ModuleEvent::StartComplete.
-VtrHandle Port4Handle = nullptr;
+LateVtr Port4Pins{"PORT4"};
 
 }  // namespace
 
 uint8_t Timer0PinMask() { return T0PinOnP33 ? 0x08 : 0x10; }
 
-VtrHandle Timer1PinVtr() { return Timer1PinsOnPort4 ? Port4Handle : Port3PinVtr[0].Handle; }
+VtrHandle Timer1PinVtr() { return Timer1PinsOnPort4 ? Port4Pins.Handle : Port3PinVtr[0].Handle; }
 uint8_t Timer1Int1Mask() { return 0x08; }
 uint8_t Timer1T1Mask() { return Timer1PinsOnPort4 ? 0x02 : 0x20; }
 
 uint8_t Timer1Pins() {
     if (!Timer1PinsOnPort4) return ReadPinByte(Port3PinVtr[0].Handle);
-    const uint8_t p4 = ReadPinByte(Port4Handle);
+    const uint8_t p4 = ReadPinByte(Port4Pins.Handle);
     return uint8_t(((p4 & 0x02) << 4) | (p4 & 0x08));
 }
 
@@ -463,10 +463,6 @@ void Timer1Reset() {
     CancelSimTimer(&Timer1Sim);
 }
 
-// The PORT4 pin watch of the 5111/5112, set once the port's VTR exists.
-WatchRecord Timer1Port4Watch = {{}, UpdateTimer1, reinterpret_cast<uintptr_t>(&Port4Handle),
-                                WatchAccess::Write, WatchSizeVtr, 0, 0x0A, 0};
-
 int Timer1Event(int code) {
     switch (code) {
     case ModuleEvent::Start:
@@ -488,10 +484,9 @@ int Timer1Event5111(int code) {
     Timer1Event(code);
     if (code == ModuleEvent::Start) {
         Timer1PinsOnPort4 = true;
-        Port4Handle = nullptr;
-    } else if (code == ModuleEvent::StartComplete && !Port4Handle) {
-        Port4Handle = Services->FindVTR("PORT4");
-        if (Port4Handle) Services->SetWatch(&Timer1Port4Watch);
+        Port4Pins.Handle = nullptr;
+    } else if (code == ModuleEvent::StartComplete && !Port4Pins.Handle) {
+        AttachLateVtr(Port4Pins, UpdateTimer1, 0x0A);
     }
     return 1;
 }
@@ -520,7 +515,7 @@ WatchRecord Timer1Watches[] = {
     VtrWatch(UpdateTimer1, Port3PinVtr[0], WatchAccess::Write, Int1Pin | T1Pin),
     WatchListEnd(),
 };
-// PORT4 is watched from ModuleEvent::StartComplete (Timer1Port4Watch).
+// PORT4 is watched from ModuleEvent::StartComplete, once the port exists.
 WatchRecord Timer1Watches5111[] = {
     SfrWatch(Timer1RegisterRead, TH1, WatchAccess::Read),
     SfrWatch(Timer1RegisterWrite, TH1, WatchAccess::Write),

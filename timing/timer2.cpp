@@ -61,7 +61,7 @@ struct Timer2State {
 Timer2State t2;
 
 // PORT4 of the uPSD33, found at ModuleEvent::StartComplete.
-VtrHandle Port4Handle = nullptr;
+LateVtr Port4Pins{"PORT4"};
 
 bool Touches(uint32_t sfr, uint32_t mask) { return Services->IsCurrentAccess(SfrAddress(sfr), mask) != 0; }
 
@@ -435,7 +435,7 @@ void Timer2Update(const FormRecord& form, bool read) {
     Services->ReadSFR(form.group, f.prev, f.cur);
     f.now = Services->CycleCount;
     const uint8_t primary = ReadPinByte(PrimaryPinVtr(form.pins));
-    const uint8_t port4 = form.pins == PinLayout::Upsd ? ReadPinByte(Port4Handle) : 0xFF;
+    const uint8_t port4 = form.pins == PinLayout::Upsd ? ReadPinByte(Port4Pins.Handle) : 0xFF;
     f.pins = PinBits(form.pins, f, primary, port4);
     f.stored = PinBits(form.pins, f, t2.storedPins, t2.storedPort4);
     f.falling = uint8_t(f.stored & ~f.pins);
@@ -522,17 +522,13 @@ int Timer2Event(int code) {
     return 1;
 }
 
-WatchRecord Timer2Port4Watch = {{}, UpdateTimer2, reinterpret_cast<uintptr_t>(&Port4Handle),
-                                WatchAccess::Write, WatchSizeVtr, 0, 0x03, 0};
-
 int Timer2EventUpsd(int code) {
     Timer2Event(code);
     if (code == ModuleEvent::Start) {
         t2.upsd = true;
-        Port4Handle = nullptr;
-    } else if (code == ModuleEvent::StartComplete && !Port4Handle) {
-        Port4Handle = Services->FindVTR("PORT4");
-        if (Port4Handle) Services->SetWatch(&Timer2Port4Watch);
+        Port4Pins.Handle = nullptr;
+    } else if (code == ModuleEvent::StartComplete && !Port4Pins.Handle) {
+        AttachLateVtr(Port4Pins, UpdateTimer2, 0x03);
     }
     return 1;
 }
@@ -688,7 +684,7 @@ VtrHandle Timer2PinVtr() { return PrimaryPinVtr(PlainVariant().pins); }
 uint8_t Timer2T2Mask() { return t2.pinsOnPort2 ? 0x08 : 0x01; }
 uint8_t Timer2T2exMask() { return t2.pinsOnPort2 ? 0x10 : 0x02; }
 bool Timer2OnUpsd() { return t2.upsd; }
-VtrHandle Timer2Port4Vtr() { return Port4Handle; }
+VtrHandle Timer2Port4Vtr() { return Port4Pins.Handle; }
 
 int Timer2UpsdPinPort(uint8_t mask) {
     static const SfrGroupEntry group[] = {{SfrAddress(P1SFS0), 0xFF}, {SfrAddress(P1SFS1), 0xFF},
@@ -700,7 +696,7 @@ int Timer2UpsdPinPort(uint8_t mask) {
 
 PeripheralModule Timer2Module = {Timer2Event, &Timer2ResetRecord, Timer2Watches, nullptr,
                                  Timer2Sources, Timer2Windows, Timer2Symbols, 0};
-// The uPSD33 watches PORT4 as well, from ModuleEvent::StartComplete (Timer2Port4Watch).
+// The uPSD33 watches PORT4 as well, from ModuleEvent::StartComplete.
 PeripheralModule Timer2ModuleUpsd = {Timer2EventUpsd, &Timer2ResetRecord, Timer2Watches, nullptr,
                                      Timer2Sources, Timer2Windows, Timer2Symbols, 0};
 PeripheralModule Timer2ModuleAD845 = {Timer2EventAD845, &Timer2ResetRecord, Timer2WatchesAD845, nullptr,

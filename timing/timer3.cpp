@@ -36,7 +36,7 @@ void Timer3Expired();
 SimTimer Timer3Sim{Timer3Expired};
 
 // Found at ModuleEvent::StartComplete; the watch on it is set then.
-VtrHandle Port5Handle = nullptr;
+LateVtr Port5Pins{"PORT5"};
 
 const SfrGroupEntry Timer3ReadGroup[] = {
     {SfrAddress(TH3), 0xFF}, {SfrAddress(TL3), 0xFF}, {SfrAddress(T3CM), 0xFF}, {0, 0}};
@@ -61,7 +61,7 @@ void Timer3Update(bool read) {
     uint16_t prev[3], cur[3];
     Services->ReadSFR(Timer3ReadGroup, prev, cur);
     const uint8_t p1 = ReadPins(Port1PinVtr[0].Handle);
-    const uint8_t p5 = ReadPins(Port5Handle);
+    const uint8_t p5 = ReadPins(Port5Pins.Handle);
     const uint64_t now = Services->CycleCount;
 
     uint8_t th = uint8_t(prev[0]), tl = uint8_t(prev[1]);
@@ -110,16 +110,12 @@ void Timer3RegisterWrite() {
 
 void Timer3Reset() { CancelSimTimer(&Timer3Sim); }
 
-WatchRecord Timer3Port5Watch = {{}, UpdateTimer3, reinterpret_cast<uintptr_t>(&Port5Handle),
-                                WatchAccess::Write, WatchSizeVtr, 0, T3Pin, 0};
-
 int Timer3Event(int code) {
     switch (code) {
-    case ModuleEvent::Start: Port5Handle = nullptr; break;
+    case ModuleEvent::Start: Port5Pins.Handle = nullptr; break;
     case ModuleEvent::StartComplete:
-        if (!Port5Handle) {
-            Port5Handle = Services->FindVTR("PORT5");
-            if (Port5Handle) Services->SetWatch(&Timer3Port5Watch);
+        if (!Port5Pins.Handle) {
+            AttachLateVtr(Port5Pins, UpdateTimer3, T3Pin);
         }
         break;
     case ModuleEvent::ClockChanging:
@@ -159,7 +155,7 @@ SfrDefinition Timer3Symbols[] = {
 }  // namespace
 
 void UpdateTimer3() { Timer3Update(false); }
-VtrHandle Timer3Port5Vtr() { return Port5Handle; }
+VtrHandle Timer3Port5Vtr() { return Port5Pins.Handle; }
 
 PeripheralModule Timer3Module = {Timer3Event, &Timer3ResetRecord, Timer3Watches, nullptr,
                                  Timer3Sources, Timer3Windows, Timer3Symbols, 0};

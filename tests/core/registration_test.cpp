@@ -103,6 +103,22 @@ protected:
     }
 };
 
+int LateWrites = 0;
+void LateWrite() { ++LateWrites; }
+
+// A VTR of another module, looked up once registration is done: found, it gets the write watch;
+// missing, nothing is watched and the handle stays null.
+TEST_F(RegistrationTest, LateVtrIsWatchedWhenItExists) {
+    LateVtr present{"XV"};
+    LateVtr missing{"NOPE"};
+    AttachLateVtr(present, LateWrite, 0x01);
+    AttachLateVtr(missing, LateWrite);
+    EXPECT_EQ(present.Handle, SharedVtrs[0].Handle);
+    EXPECT_EQ(missing.Handle, nullptr);
+    Host().WriteVtrNumber(present.Handle, 0x5B);
+    EXPECT_EQ(LateWrites, 1);
+}
+
 TEST_F(RegistrationTest, StartEventReachesEveryModuleBeforeAnyRegistration) {
     EXPECT_EQ(Log, (std::vector<std::string>{"A1", "B1", "interrupt watches"}));
     for (PeripheralModule** m = Device; *m; ++m) EXPECT_EQ((*m)->Registered, 1u);
