@@ -25,7 +25,7 @@ namespace {
 using mavo::host::Host;
 
 constexpr double kLimit = 50e6;
-constexpr size_t kExpectedCharacters = 28 + 9 * 3 + 90 * 4 + 101 * 5;  // greeting, 1..200 with CR LF
+constexpr size_t kExpectedCharacters = 18 + 9 * 3 + 90 * 4 + 101 * 5;  // "Hello from Mavo!", 1..200 with CR LF
 
 std::unique_ptr<mavo::host::Cpu> gCpu;
 size_t gSent = 0;
