@@ -15,8 +15,8 @@
 #include <memory>
 #include <string>
 
+#include "bench/firmware_run.h"
 #include "host/cpu.h"
-#include "host/hex_file.h"
 #include "host/host.h"
 #include "host/runner.h"
 
@@ -30,30 +30,13 @@ constexpr size_t kExpectedCharacters = 18 + 9 * 3 + 90 * 4 + 101 * 5;  // "Hello
 std::unique_ptr<mavo::host::Cpu> gCpu;
 size_t gSent = 0;
 
-std::string FirmwarePath() {
-    if (const char* dir = std::getenv("MAVO_FIRMWARE_DIR")) return std::string(dir) + "/demo.hex";
-    std::string library = MAVO_LIBRARY_PATH;
-    return library.substr(0, library.rfind('/')) + "/tests/firmware/demo.hex";
-}
-
 bool Setup() {
+    gCpu = mavo::bench::StartFirmware("demo", "-P52", 11059200);
     Host& host = Host::Get();
-    std::string error;
-    if (!host.Load(MAVO_LIBRARY_PATH, &error) || host.Attach() != 1) {
-        std::fprintf(stderr, "cannot load the module: %s\n", error.c_str());
-        return false;
-    }
-    gCpu = std::make_unique<mavo::host::Cpu>(host);
-    if (!mavo::host::LoadHexFile(FirmwarePath(), host, &error)) {
-        std::fprintf(stderr, "%s\n", error.c_str());
-        return false;
-    }
-    host.SetXtal(11059200);
-    if (host.Start("-P52") != 1 || !host.FindVtr("SOUT")) {
+    if (!gCpu || !host.FindVtr("SOUT")) {
         std::fprintf(stderr, "the module did not start with a serial channel\n");
         return false;
     }
-    gCpu->RefreshMemory();
     host.SetSerialOutput("WIN", [](uint32_t) { ++gSent; });
     return true;
 }

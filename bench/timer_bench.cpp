@@ -14,8 +14,8 @@
 #include <memory>
 #include <string>
 
+#include "bench/firmware_run.h"
 #include "host/cpu.h"
-#include "host/hex_file.h"
 #include "host/host.h"
 #include "host/runner.h"
 
@@ -28,29 +28,9 @@ constexpr double kLimit = 1.2;
 
 std::unique_ptr<mavo::host::Cpu> gCpu;
 
-std::string FirmwarePath() {
-    if (const char* dir = std::getenv("MAVO_FIRMWARE_DIR")) return std::string(dir) + "/timer0_bench.hex";
-    std::string library = MAVO_LIBRARY_PATH;
-    return library.substr(0, library.rfind('/')) + "/tests/firmware/timer0_bench.hex";
-}
-
 bool Setup() {
-    Host& host = Host::Get();
-    std::string error;
-    if (!host.Load(MAVO_LIBRARY_PATH, &error) || host.Attach() != 1) {
-        std::fprintf(stderr, "cannot load the module: %s\n", error.c_str());
-        return false;
-    }
-    gCpu = std::make_unique<mavo::host::Cpu>(host);
-    if (!mavo::host::LoadHexFile(FirmwarePath(), host, &error)) {
-        std::fprintf(stderr, "%s\n", error.c_str());
-        return false;
-    }
-    if (host.Start("-P52") != 1) {
-        std::fprintf(stderr, "the module did not start\n");
-        return false;
-    }
-    return true;
+    gCpu = mavo::bench::StartFirmware("timer0_bench", "-P52");
+    return gCpu != nullptr;
 }
 
 // Restarts the firmware with Timer 0 running or stopped and runs `seconds` simulated seconds.
